@@ -1,0 +1,88 @@
+#pragma once
+// The run-time error handler. A failing operation describes itself in a
+// RuntimeError and hands it to raise(): the report is written to "error.log"
+// in the working folder (replacing the previous one) and shown; the user's
+// choice comes back to the caller, which repeats the operation on Retry and
+// lets it fail on Default. Quit ends the run: raise() throws QuitRequested,
+// which the program's entry point turns into exit code 1.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/kit/user_port.h"
+
+namespace kit {
+
+// Thrown to end the run through Quit; carries the exit code.
+struct QuitRequested {
+    int exitCode = 1;
+};
+
+enum class ErrorKind {
+    General,     // Retry/Default/Quit as the error allows
+    DataWidth,   // a number too wide for its field: Retry, Default, Quit
+    Data,        // a value that cannot be taken: Retry, Default, Quit
+    Automation,  // a failing automation or database call: Quit only
+    Table,       // the table engine: open, create, read, write
+};
+
+struct RuntimeError {
+    ErrorKind kind = ErrorKind::General;
+    std::string subsystem;    // "DBFCDX", "ADO", "EXCEL", "BASE" ...
+    int code = 0;
+    std::string description;  // what failed
+    std::string operation;    // the operation or argument involved
+    bool canRetry = false;
+    bool canDefault = false;
+};
+
+class ErrorHandler {
+public:
+    ErrorHandler(UserPort& port, std::filesystem::path workFolder);
+
+    // Reports the error and returns Retry or Default; Quit throws QuitRequested.
+    // Before the event loop runs, Retry ends the run as Quit does.
+    ErrorChoice raise(const RuntimeError& error);
+
+    // A failure that allows only Quit (automation, database link).
+    [[noreturn]] void fatal(RuntimeError error);
+
+    void setEventLoopRunning(bool running) { loopRunning_ = running; }
+    bool eventLoopRunning() const { return loopRunning_; }
+    void setWorkFolder(std::filesystem::path folder) { workFolder_ = std::move(folder); }
+    const std::filesystem::path& workFolder() const { return workFolder_; }
+    UserPort& port() { return port_; }
+
+    // The stack of the system's routines, innermost last, for the report.
+    void enter(const char* routine) { stack_.push_back(routine); }
+    void leave() {
+        if (!stack_.empty()) stack_.pop_back();
+    }
+    const std::vector<const char*>& stack() const { return stack_; }
+
+    // The text written to error.log for an error.
+    std::string reportText(const RuntimeError& error) const;
+
+private:
+    UserPort& port_;
+    std::filesystem::path workFolder_;
+    std::vector<const char*> stack_;
+    bool loopRunning_ = false;
+};
+
+// Marks a routine of the system on the handler's stack while it runs.
+class Routine {
+public:
+    Routine(ErrorHandler& handler, const char* name) : handler_(handler) { handler_.enter(name); }
+    ~Routine() { handler_.leave(); }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+
+private:
+    ErrorHandler& handler_;
+};
+
+// Division as the run-time does it: a division by zero yields 0, unreported.
+inline double divide(double a, double b) { return b == 0.0 ? 0.0 : a / b; }
+
+}  // namespace kit

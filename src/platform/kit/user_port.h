@@ -1,0 +1,40 @@
+#pragma once
+// Everything the program tells or asks the user passes through UserPort:
+// warning boxes, the run-time error report's choice and documents handed to
+// the desktop. The program installs the Qt implementation; tests install a
+// recording one and script the answers.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+enum class ErrorChoice { Retry, Default, Quit };
+
+// What the run-time error report shows. Texts are the program's 8-bit text.
+struct ErrorDialog {
+    std::string title;
+    std::string text;        // the error, the failing operation and the call stack
+    bool allowRetry = false;
+    bool allowDefault = false;
+    std::filesystem::path reportFile;  // error.log, which the "open" button shows
+};
+
+class UserPort {
+public:
+    virtual ~UserPort() = default;
+
+    // Modal warning box with one OK button.
+    virtual void alert(std::string_view text, std::string_view title) = 0;
+
+    // The run-time error report; returns the button pressed. Quit is always
+    // offered; Retry and Default only where the dialog allows them. The button
+    // that opens the report in a text editor does not end the dialog.
+    virtual ErrorChoice errorReport(const ErrorDialog& dialog) = 0;
+
+    // Hands a document (a file path or a URL) to the desktop's program for it,
+    // without waiting. Returns false when nothing could take it.
+    virtual bool openDocument(const std::string& target) = 0;
+};
+
+}  // namespace kit

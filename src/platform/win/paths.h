@@ -1,0 +1,24 @@
+#pragma once
+// Paths as the system builds them and as the company list holds them: both
+// '\' and '/' separate folders, and a leading drive ("C:") names the root of
+// the one file system here.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace win {
+
+// A path written with either separator, to a path of this machine.
+std::filesystem::path toNativePath(std::string_view path);
+
+// The current folder without its drive, with backslashes: "\DIR\SUB", or "\"
+// at the root.
+std::string currentFolderNoDrive();
+
+// The current drive letter ("C" where the machine has no drives).
+std::string currentDrive();
+
+// True when a file (or folder) of that name exists.
+bool fileExists(std::string_view path);
+
+}  // namespace win
