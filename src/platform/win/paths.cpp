@@ -19,7 +19,11 @@ std::filesystem::path toNativePath(std::string_view path) {
 
 std::string currentFolderNoDrive() {
     std::error_code ec;
-    std::string cwd = std::filesystem::current_path(ec).string();
+    return folderNoDrive(std::filesystem::current_path(ec));
+}
+
+std::string folderNoDrive(const std::filesystem::path& folder) {
+    std::string cwd = folder.string();
 #ifdef _WIN32
     if (cwd.size() >= 2 && cwd[1] == ':') cwd.erase(0, 2);
 #endif

@@ -15,6 +15,9 @@ std::filesystem::path toNativePath(std::string_view path);
 // at the root.
 std::string currentFolderNoDrive();
 
+// The same for any folder.
+std::string folderNoDrive(const std::filesystem::path& folder);
+
 // The current drive letter ("C" where the machine has no drives).
 std::string currentDrive();
 

@@ -1,0 +1,100 @@
+#pragma once
+// The company database link: connection, command with positional values and
+// record set, with the members the program uses. Provider
+// Microsoft.Jet.OLEDB.4.0: an SQLite file opens with Qt's SQLite driver (the
+// embedded default), an Access file through ODBC's Access driver where one is
+// installed. Text crosses as code page 437: values and results are the
+// program's 8-bit text.
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/kit/date.h"
+
+namespace ado {
+
+// A database NULL arrives as std::monostate (a missing value).
+using Value = std::variant<std::monostate, std::string, double, std::int64_t, kit::Date, bool>;
+
+inline bool isMissing(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+
+// Any failure of the link: no driver, a file that is no database, a statement
+// the database rejects.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // "Provider='Microsoft.Jet.OLEDB.4.0'; Data Source='<path>'" (OLE DB
+    // connection-string quoting). Throws Error.
+    void Open(const std::string& connectionString);
+    void Close();
+    bool isOpen() const;
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+class Recordset {
+public:
+    bool Eof() const { return pos_ >= rows_.size(); }
+    bool Bof() const { return bof_; }
+    void MoveFirst();
+    void MoveNext();
+    // Fields(name):Value of the current row; throws Error for an unknown column
+    // or past the ends.
+    const Value& field(std::string_view name) const;
+    std::size_t rowCount() const { return rows_.size(); }
+    const std::vector<std::string>& columns() const { return columns_; }
+
+    // Filled by the command.
+    Recordset(std::vector<std::string> columns, std::vector<std::vector<Value>> rows);
+
+private:
+    std::vector<std::string> columns_;
+    std::vector<std::vector<Value>> rows_;
+    std::size_t pos_ = 0;
+    bool bof_ = false;
+};
+
+class Command {
+public:
+    Command();
+    ~Command();
+    void setActiveConnection(std::shared_ptr<Connection> connection);
+
+    void setCommandText(std::string text);
+    const std::string& commandText() const { return text_; }
+    // Values bound to the positional markers, in order.
+    void clearParameters() { params_.clear(); }
+    void appendParameter(Value value) { params_.push_back(std::move(value)); }
+
+    // Runs the statement. A statement that returns rows gives its record set
+    // (BOF and EOF both true when empty, else on its first row); any other
+    // gives an empty one. Throws Error.
+    std::shared_ptr<Recordset> Execute();
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Connection> connection_;
+    std::string text_;
+    std::vector<Value> params_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ado
