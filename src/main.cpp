@@ -1,1 +1,35 @@
-int main() { return 0; }
+// Entry point: the platform around the start-up routine.
+#include <QApplication>
+#include <filesystem>
+
+#include "platform/dbf/table.h"
+#include "platform/kit/error_handler.h"
+#include "platform/kit/qt_user_port.h"
+#include "platform/kit/resources.h"
+#include "startup/context.h"
+#include "startup/start_up.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+
+    std::error_code ec;
+    const std::filesystem::path workFolder = std::filesystem::current_path(ec);
+    kit::QtUserPort port;
+    kit::ErrorHandler errors(port, workFolder);
+    int exitCode = 0;
+    {
+        dbf::WorkAreas areas(errors);
+        dalvo::ProcessVariables vars;
+        dalvo::Context ctx{port, errors, areas, vars, workFolder};
+        kit::Resources resources;
+        dalvo::StartupHooks hooks;
+        try {
+            exitCode = dalvo::MAIN(ctx, resources, hooks);
+        } catch (const kit::QuitRequested& quit) {
+            exitCode = quit.exitCode;
+        }
+        areas.closeAll();
+    }
+    return exitCode;
+}

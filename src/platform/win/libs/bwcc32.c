@@ -1,9 +1,9 @@
 /* The custom-control library: registering records the module it was given. */
-static int registered_module;
+static long registered_module;
 
-int BWCCRegister(int module) {
+int BWCCRegister(long module) {
     registered_module = module;
     return 1;
 }
 
-int BWCCRegisteredModule(void) { return registered_module; }
+long BWCCRegisteredModule(void) { return registered_module; }

@@ -1,0 +1,68 @@
+#include "platform/kit/qt_user_port.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "platform/win/cp437.h"
+
+namespace kit {
+namespace {
+
+QString fromProgramText(std::string_view text) { return QString::fromStdString(win::cp437ToUtf8(text)); }
+
+}  // namespace
+
+void QtUserPort::alert(std::string_view text, std::string_view title) {
+    QMessageBox box(QMessageBox::Warning, fromProgramText(title), fromProgramText(text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+ErrorChoice QtUserPort::errorReport(const ErrorDialog& report) {
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(fromProgramText(report.title));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* text = new QPlainTextEdit(fromProgramText(report.text), &dialog);
+    text->setReadOnly(true);
+    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    text->setMinimumSize(560, 280);
+    layout->addWidget(text);
+
+    auto* buttons = new QDialogButtonBox(&dialog);
+    ErrorChoice choice = ErrorChoice::Quit;
+    auto addChoice = [&](const char* label, ErrorChoice value) {
+        QPushButton* button = buttons->addButton(QString::fromLatin1(label), QDialogButtonBox::ActionRole);
+        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &choice, value] {
+            choice = value;
+            dialog.accept();
+        });
+    };
+    if (report.allowRetry) addChoice("&Retry", ErrorChoice::Retry);
+    if (report.allowDefault) addChoice("&Default", ErrorChoice::Default);
+    addChoice("&Quit", ErrorChoice::Quit);
+    QPushButton* open = buttons->addButton(QStringLiteral("&Open error.log"), QDialogButtonBox::HelpRole);
+    const QString file = QString::fromStdString(report.reportFile.string());
+    QObject::connect(open, &QPushButton::clicked, &dialog,
+                     [file] { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); });
+    layout->addWidget(buttons);
+    dialog.exec();  // closing the dialog by its frame counts as Quit
+    return choice;
+}
+
+bool QtUserPort::openDocument(const std::string& target) {
+    const QString text = QString::fromStdString(target);
+    const QUrl url = QFileInfo::exists(text) ? QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath())
+                                             : QUrl::fromUserInput(text);
+    return QDesktopServices::openUrl(url);
+}
+
+}  // namespace kit

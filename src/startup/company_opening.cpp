@@ -1,0 +1,127 @@
+#include "startup/company_opening.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/kit/msgalert.h"
+#include "platform/win/paths.h"
+#include "startup/local_copies.h"
+
+namespace dalvo {
+namespace {
+
+std::string trim(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+std::string upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+bool endsWithMdb(const std::string& text) {
+    const std::string u = upper(text);
+    return u.size() >= 4 && u.compare(u.size() - 4, 4, ".MDB") == 0;
+}
+
+struct CompanyRecord {
+    std::string des, servidor, datos;
+};
+
+// The company list's current record; blank past its last live record.
+CompanyRecord readCompanyRecord(Context& ctx) {
+    CompanyRecord record;
+    for (;;) {
+        dbf::Table* list = ctx.areas.get("emp");
+        if (list) {
+            if (!list->eof()) {
+                auto field = [&](const char* name) {
+                    const int index = list->fieldIndex(name);
+                    return index < 0 ? std::string() : list->getString(index);
+                };
+                record = {field("DES"), field("SERVIDOR"), field("DATOS")};
+            }
+            return record;
+        }
+        // The list could not be opened at start-up (another program holds it).
+        const auto choice = ctx.errors.raise({kit::ErrorKind::General, "BASE", 1003,
+                                              "Alias does not exist", "EMP", true, true});
+        if (choice == kit::ErrorChoice::Default) return record;
+    }
+}
+
+}  // namespace
+
+std::string connectionString(const std::string& databasePath) {
+    std::string value;
+    if (databasePath.find('\'') == std::string::npos) {
+        value = "'" + databasePath + "'";
+    } else {
+        value = "\"";
+        for (char c : databasePath) {
+            if (c == '"') value += '"';
+            value += c;
+        }
+        value += '"';
+    }
+    return "Provider='Microsoft.Jet.OLEDB.4.0'; Data Source=" + value;
+}
+
+bool RUTAFILES(Context& ctx, CompanyNamePanel* panel) {
+    kit::Routine routine(ctx.errors, "RUTAFILES");
+
+    // 1-2. The local copies are closed and recreated empty.
+    ctx.areas.close("plan");
+    ctx.areas.close("pc");
+    CREATMP(ctx);
+
+    const CompanyRecord record = readCompanyRecord(ctx);
+    const std::string datos = trim(record.datos);
+    const std::string path = trim(record.servidor) + "\\" + datos;
+
+    // 3. A database path that names a missing file.
+    if (endsWithMdb(path) && !win::fileExists(path)) {
+        kit::MSGALERT(ctx.port, "LA RUTA NO EXISTE, NO ESTA AUTORIZADO A CREAR EMPRESAS");
+        return false;
+    }
+    // 4. A file that is not an Access database.
+    if (!endsWithMdb(datos)) {
+        kit::MSGALERT(ctx.port, "Tiene que seleccionar una base de datos Acces");
+        return false;
+    }
+
+    // 5-6. The new connection and command replace the previous ones.
+    const std::string connection = connectionString(path);
+    ctx.vars.OCON = std::make_shared<ado::Connection>();
+    ctx.vars.OCOMANDO = std::make_shared<ado::Command>();
+    try {
+        ctx.vars.OCON->Open(connection);
+        ctx.vars.OCOMANDO->setActiveConnection(ctx.vars.OCON);
+    } catch (const ado::Error& error) {
+        ctx.errors.fatal({kit::ErrorKind::Automation, "ADO", 1001, error.what(), connection});
+    }
+
+    // 7.
+    ctx.vars.MRUTA = trim(ctx.vars.CRUTA);
+
+    // 8.
+    LLENAXPLAN(ctx);
+    LLENAXPC(ctx);
+
+    // 9. Both copies stay open exclusively until the next opening.
+    ctx.areas.open("plan", ctx.workFolder / "zel_plan.dbf", {dbf::Share::Exclusive, false, true});
+    ctx.areas.open("pc", ctx.workFolder / "zel_pc.dbf", {dbf::Share::Exclusive, false, true});
+
+    // 10.
+    ctx.vars.NOMCIA = trim(record.des);
+
+    // 11. Each opening adds its own label; the panel shows the newest.
+    if (panel) panel->addCompanyNameLabel(ctx.vars.NOMCIA);
+    return true;
+}
+
+}  // namespace dalvo

@@ -1,0 +1,89 @@
+#include "startup/start_up.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/kit/msgalert.h"
+#include "platform/win/library.h"
+#include "platform/win/paths.h"
+#include "startup/company_opening.h"
+
+namespace dalvo {
+
+std::optional<int> BWCCREGISTER(Context& ctx, std::intptr_t module) {
+    const char* const kLibrary = "BWCC32.DLL";
+    const std::intptr_t handle = win::LoadLibrary(kLibrary);
+    if (std::llabs(static_cast<long long>(handle)) > 32) {
+        std::optional<int> result;
+        using Register = int (*)(long);
+        if (auto proc = reinterpret_cast<Register>(win::GetProcAddress(handle, "BWCCRegister")))
+            result = proc(static_cast<long>(module));
+        win::FreeLibrary(handle);
+        return result;
+    }
+    kit::MSGALERT(ctx.port, "Error code: " + std::to_string(handle) + " loading " + kLibrary, "Alert");
+    return std::nullopt;
+}
+
+int MAIN(Context& ctx, kit::Resources& resources, const StartupHooks& hooks) {
+    kit::Routine routine(ctx.errors, "MAIN");
+
+    // 1. Dates are written and read as dd/mm/yyyy, century epoch 1900, for the
+    //    whole run (kit::Date).
+    // 2. Records marked deleted are hidden from every table access.
+    ctx.areas.setHideDeleted(true);
+
+    // 3. Resource libraries; the second replaces the first as the current one.
+    resources.SETRESOURCES("BWCC32.DLL");
+    resources.SETRESOURCES("vantix2.DLL");
+
+    // 4. Custom controls for the bitmap source; the result is not used.
+    BWCCREGISTER(ctx, resources.GETRESOURCES());
+
+    // 5. Process-wide variables and their first values.
+    ctx.vars = ProcessVariables{};
+    ctx.vars.CRUTA = win::folderNoDrive(ctx.workFolder);
+    ctx.vars.NOMCIA = " ";
+
+    // 6. The company list is required.
+    std::error_code ec;
+    if (!std::filesystem::exists(ctx.workFolder / "empresa.zel", ec)) {
+        kit::MSGALERT(ctx.port, "TIENE QUE COPIAR EL ARCHIVO EMPRESA.ZEL DE LA CARPETA TALVORA1617", " ");
+        return 0;
+    }
+
+    // 7. Shared with the accounting system, kept open for the whole run. A
+    //    list held by another program fails quietly here.
+    ctx.areas.open("emp", ctx.workFolder / "empresa.zel", {dbf::Share::Shared, false, false});
+
+    // 8. The first company; refused, the program ends without a window.
+    if (!RUTAFILES(ctx, nullptr)) return 0;
+
+    // 9. Fonts.
+    auto fonts = std::make_unique<StartupFonts>();
+    fonts->heading = QFont(QStringLiteral("Segoe UI Light"));
+    fonts->heading.setPixelSize(60);
+    fonts->heading.setBold(true);
+    fonts->list = QFont(QStringLiteral("Segoe UI Light"));
+    fonts->list.setPixelSize(30);
+    fonts->list.setBold(true);
+
+    // 10-11. The main window, maximized.
+    auto window = std::make_unique<kit::MainWindow>(QColor(0, 0, 0), QColor(0, 0, 128));
+    window->maximize();
+
+    // 12. The tile panel.
+    if (hooks.buildPanel) hooks.buildPanel(*window, *fonts);
+
+    // 13. The event loop runs until the main window is closed.
+    ctx.errors.setEventLoopRunning(true);
+    window->activateMaximized();
+    ctx.errors.setEventLoopRunning(false);
+
+    // 14. Fonts and window released; every table is closed as the process ends.
+    fonts.reset();
+    window.reset();
+    return 0;
+}
+
+}  // namespace dalvo
