@@ -1,0 +1,177 @@
+#include "registers/workbook_import.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/excel/application.h"
+#include "platform/kit/msgalert.h"
+#include "registers/cell_text.h"
+#include "registers/decimal_text.h"
+#include "registers/reading_rules.h"
+#include "registers/workbook_path.h"
+
+namespace dalvo {
+namespace {
+
+// One column of the layout with its work-table field looked up once.
+struct BoundColumn {
+    const RegisterColumn* column;
+    int field;
+    int decimals;
+};
+
+// A table-engine failure goes to the error handler; Retry repeats the
+// operation. Returns false when the user lets it fail (Default).
+template <typename Operation>
+bool tableStep(Context& ctx, std::string_view verb, std::string_view name, Operation operation) {
+    for (;;) {
+        try {
+            operation();
+            return true;
+        } catch (const dbf::Error& e) {
+            kit::RuntimeError error;
+            error.kind = kit::ErrorKind::Table;
+            error.subsystem = "DBFCDX";
+            error.description = e.what();
+            error.operation = std::string(verb) + " " + std::string(name);
+            error.canRetry = true;
+            error.canDefault = true;
+            if (ctx.errors.raise(error) != kit::ErrorChoice::Retry) return false;
+        }
+    }
+}
+
+// Step 3: the work table closed wherever it is open, created anew and opened
+// exclusively under its name as the current table.
+dbf::Table* recreateWorkTable(Context& ctx, const RegisterLayout& layout) {
+    const std::string name(layout.workTable);
+    const std::filesystem::path file = ctx.workFolder / (name + ".dbf");
+    ctx.areas.close(name);
+    if (!tableStep(ctx, "create", name, [&] { dbf::createTable(file, layout.structure); })) return nullptr;
+    dbf::Table* table = ctx.areas.open(name, file, dbf::OpenOptions{dbf::Share::Exclusive, false, false});
+    if (table) ctx.areas.select(name);
+    return table;
+}
+
+std::string upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// Stores the text made from a cell into the column's field by its field rule.
+void storeText(dbf::Table& table, const BoundColumn& bound, const std::string& text, bool cellWasText,
+               int monthField) {
+    switch (bound.column->fieldRule) {
+        case FieldRule::Text:
+            table.putString(bound.field, text);
+            break;
+        case FieldRule::UpperText:
+            table.putString(bound.field, upper(text));
+            break;
+        case FieldRule::Number:
+            // A number too wide for the field is the engine's data-width error.
+            table.putNumber(bound.field, roundedTo(numberFromText(text), bound.decimals));
+            break;
+        case FieldRule::Date:
+            table.putDate(bound.field, kit::Date::fromText(text));
+            break;
+        case FieldRule::DateAndMonth:
+            table.putDate(bound.field, kit::Date::fromText(text));
+            if (monthField >= 0) table.putString(monthField, monthText(text, cellWasText));
+            break;
+    }
+}
+
+// An error value is not a number: the user retries (the cell is read again)
+// or lets the field stay as appended.
+excel::CellValue readCell(Context& ctx, const excel::Worksheet& sheet, int row, int column,
+                          excel::CellValue value) {
+    while (value.kind == excel::Kind::Error) {
+        kit::RuntimeError error;
+        error.kind = kit::ErrorKind::Data;
+        error.subsystem = "EXCEL";
+        error.description = "Error value " + value.text + " in sheet " + sheet.name() + ", row " +
+                            std::to_string(row) + ", column " + columnLetters(column);
+        error.operation = "Cells(" + std::to_string(row) + ", " + std::to_string(column) + "):Value";
+        error.canRetry = true;
+        error.canDefault = true;
+        if (ctx.errors.raise(error) != kit::ErrorChoice::Retry) return excel::CellValue{};
+        value = sheet.cell(row, column);
+    }
+    return value;
+}
+
+}  // namespace
+
+bool importWorkbook(Context& ctx, const RegisterLayout& layout) {
+    const std::string base(layout.workbookBase);
+
+    // 1. Entry test.
+    if (!workFolderHas(ctx.workFolder, base + ".xls") && !workFolderHas(ctx.workFolder, base + ".xlsx")) {
+        kit::MSGALERT(ctx.port, "Primero ingresar data en Excel");
+        return false;
+    }
+
+    // 2. Workbook path, without extension.
+    const std::string workbookPath = workbookFullName(ctx.workFolder, base);
+
+    // 3. Work table.
+    dbf::Table* table = recreateWorkTable(ctx, layout);
+    if (!table) return false;
+    std::vector<BoundColumn> columns;
+    columns.reserve(layout.columns.size());
+    for (const RegisterColumn& column : layout.columns) {
+        const int field = table->fieldIndex(column.field);
+        columns.push_back({&column, field, field >= 0 ? table->structure()[field].decimals : 0});
+    }
+    const int monthField = table->fieldIndex(layout.monthField);
+
+    std::string operation = "CreateObject(\"Excel.Application\")";
+    try {
+        // 4. Spreadsheet application, workbook, active sheet, row count.
+        std::unique_ptr<excel::Application> application = excel::Application::create();
+        operation = "Workbooks:Open(\"" + workbookPath + "\")";
+        application->open(workbookPath);
+        operation = "ActiveSheet";
+        excel::Worksheet& sheet = application->activeSheet();
+        operation = "UsedRange:Rows:Count";
+        const int rowCount = sheet.usedRangeRowCount();
+
+        // 5. Rows from 2 up to the row count, until column A is empty or
+        // begins with "FIN".
+        operation = "Cells:Value";
+        for (int row = 2; row <= rowCount; ++row) {
+            const excel::CellValue first = sheet.cell(row, 1);
+            if (first.kind == excel::Kind::Empty || endsRows(first)) break;
+
+            if (!tableStep(ctx, "append", layout.workTable, [&] { table->appendBlank(); })) break;
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const int column = static_cast<int>(c) + 1;
+                const excel::CellValue value =
+                    readCell(ctx, sheet, row, column, column == 1 ? first : sheet.cell(row, column));
+                // 6. The text made from the value, stored by the field rule.
+                const std::optional<std::string> text = cellText(value, columns[c].column->numberRule);
+                if (!text || columns[c].field < 0) continue;
+                tableStep(ctx, "replace", columns[c].column->field, [&] {
+                    storeText(*table, columns[c], *text, value.kind == excel::Kind::Text, monthField);
+                });
+            }
+        }
+
+        // 7. The application quits; the workbook is neither saved nor closed.
+        operation = "Quit";
+        application->quit();
+    } catch (const excel::Error& e) {
+        kit::RuntimeError error;
+        error.kind = kit::ErrorKind::Automation;
+        error.subsystem = "EXCEL";
+        error.description = e.what();
+        error.operation = operation;
+        ctx.errors.fatal(error);
+    }
+    return true;
+}
+
+}  // namespace dalvo
