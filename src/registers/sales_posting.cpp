@@ -1,0 +1,74 @@
+#include "registers/sales_posting.h"
+
+#include "registers/posting_document.h"
+#include "registers/posting_rounding.h"
+#include "registers/posting_walk.h"
+
+namespace dalvo {
+namespace {
+
+void setSides(IvArgs& args, double amount, bool onDebit) {
+    setArg(args, iv::Debit, onDebit ? amount : 0.0);
+    setArg(args, iv::Credit, onDebit ? 0.0 : amount);
+}
+
+void postRow(Context& ctx, const dbf::Table& row, std::string_view mmesv) {
+    const double exportValue = row.getNumber("neto");
+    const double taxableBase = row.getNumber("neto2");
+    const double notSubject = row.getNumber("neto3");
+    const double exempt = row.getNumber("neto4");
+    const double isc = row.getNumber("neto5");
+    const double otherTaxes = row.getNumber("neto6");
+    const double igv = row.getNumber("igv");
+
+    // The sales amounts laid onto the voucher line's columns.
+    LineAmounts amounts;
+    amounts.neto = taxableBase;
+    amounts.neto2 = exportValue;
+    amounts.neto5 = exempt;
+    amounts.neto6 = notSubject;
+    amounts.neto7 = otherTaxes;
+    amounts.neto8 = isc;
+    amounts.igv = igv;
+
+    const double income = amountSum(exportValue, taxableBase, notSubject, exempt, isc);
+    const double total = amountSum(exportValue, taxableBase, notSubject, exempt, isc, igv, otherTaxes);
+    const bool creditNote = isCreditNote(row);
+
+    IvArgs args = documentArgs(row, amounts);
+    // Every sales line carries the cost centre and the budget item, and the
+    // row's reference type in rdoc (rtdoc stays blank).
+    setArg(args, iv::CostCentre, row.getString("cc"));
+    setArg(args, iv::Budget, row.getString("pre"));
+    setArg(args, iv::SecondRefDocType, row.getString("rdoc"));
+
+    // Receivable line; on a credit note it names the document credited.
+    IvArgs receivable = args;
+    setArg(receivable, iv::Account, row.getString("ctatot"));
+    setSides(receivable, total, !creditNote);
+    if (creditNote) referToCreditedDocument(receivable, row);
+    IV(ctx, mmesv, receivable);
+
+    IvArgs igvLine = args;
+    setArg(igvLine, iv::Account, row.getString("ctaimp"));
+    setSides(igvLine, igv, creditNote);
+    setArg(igvLine, iv::IgvMark, std::string("V"));
+    IV(ctx, mmesv, igvLine);
+
+    const std::string otherTaxesAccount = row.getString("ctaotr");
+    if (namesAccount(otherTaxesAccount)) {
+        setArg(args, iv::Account, otherTaxesAccount);
+        setSides(args, otherTaxes, creditNote);
+        IV(ctx, mmesv, args);
+    }
+
+    setArg(args, iv::Account, row.getString("ctaing"));
+    setSides(args, income, creditNote);
+    IV(ctx, mmesv, args);
+}
+
+}  // namespace
+
+void postSales(Context& ctx) { walkWorkTable(ctx, "ventaxls", postRow); }
+
+}  // namespace dalvo
