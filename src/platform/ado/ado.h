@@ -29,9 +29,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// How a connection reaches its file. Native: an SQLite file through Qt's
+// SQLite driver, an Access file through ODBC's Access driver. Odbc: every
+// file through ODBC, an SQLite file with the SQLite ODBC driver ("SQLite3")
+// and the Jet extension loaded into it, so the same statements can be run
+// over both roads.
+enum class Route { Native, Odbc };
+
 class Connection {
 public:
     Connection();
+    explicit Connection(Route route);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -41,6 +49,12 @@ public:
     void Open(const std::string& connectionString);
     void Close();
     bool isOpen() const;
+
+    // "QSQLITE" or "QODBC" while open, else empty.
+    std::string driverName() const;
+    // Statements prepared on this connection since it opened; a text run again
+    // reuses its prepared statement.
+    std::size_t preparations() const;
 
     struct Impl;
     Impl& impl() { return *impl_; }

@@ -1,0 +1,63 @@
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include "platform/ado/ado.h"
+#include "platform/ado/connection_impl.h"
+#include "platform/ado/value_conversion.h"
+#include "platform/win/cp437.h"
+
+namespace ado {
+
+// The command keeps nothing of its own between runs: prepared statements
+// belong to the connection, which outlives a change of command text.
+struct Command::Impl {};
+
+Command::Command() : impl_(std::make_unique<Impl>()) {}
+Command::~Command() = default;
+
+void Command::setActiveConnection(std::shared_ptr<Connection> connection) { connection_ = std::move(connection); }
+
+void Command::setCommandText(std::string text) { text_ = std::move(text); }
+
+std::shared_ptr<Recordset> Command::Execute() {
+    if (!connection_ || !connection_->isOpen()) throw Error("Operation is not allowed when the object is closed.");
+    if (text_.empty()) throw Error("Command text was not set for the command object.");
+    PreparedStatement& st = connection_->impl().prepared(text_);
+    QSqlQuery& q = *st.query;
+    if (static_cast<std::size_t>(st.markers) != params_.size()) {
+        throw Error(static_cast<std::size_t>(st.markers) > params_.size()
+                        ? "No value given for one or more required parameters."
+                        : "Too many values given for the parameters of the statement.");
+    }
+    // every marker is bound anew, so nothing of the last run stays behind
+    for (std::size_t i = 0; i < params_.size(); ++i) q.bindValue(static_cast<int>(i), toDriverValue(params_[i]));
+    if (!q.exec()) {
+        std::string why = q.lastError().databaseText().toStdString();
+        if (why.empty()) why = q.lastError().driverText().toStdString();
+        q.finish();
+        throw Error(why);
+    }
+    std::vector<std::string> columns;
+    std::vector<std::vector<Value>> rows;
+    if (q.isSelect()) {
+        const QSqlRecord rec = q.record();
+        const int n = rec.count();
+        columns.reserve(static_cast<std::size_t>(n));
+        for (int c = 0; c < n; ++c) columns.push_back(win::utf8ToCp437(rec.fieldName(c).toStdString()));
+        while (q.next()) {
+            std::vector<Value> row;
+            row.reserve(static_cast<std::size_t>(n));
+            for (int c = 0; c < n; ++c) row.push_back(fromDriverValue(q.value(c)));
+            rows.push_back(std::move(row));
+        }
+        if (q.lastError().isValid()) {
+            std::string why = q.lastError().databaseText().toStdString();
+            q.finish();
+            throw Error(why.empty() ? q.lastError().driverText().toStdString() : why);
+        }
+    }
+    q.finish();
+    return std::make_shared<Recordset>(std::move(columns), std::move(rows));
+}
+
+}  // namespace ado

@@ -1,0 +1,172 @@
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cstdio>
+
+#include "platform/ado/ado.h"
+#include "platform/ado/connection_impl.h"
+#include "platform/ado/connection_string.h"
+#include "platform/ado/database_file.h"
+#include "platform/ado/jet_sql.h"
+#include "platform/ado/jet_sqlite.h"
+#include "platform/ado/odbc_drivers.h"
+#include "platform/win/cp437.h"
+#include "platform/win/paths.h"
+
+namespace ado {
+
+namespace {
+
+// A program that keeps many distinct statement texts (it does not: a posting
+// uses about twenty) would otherwise grow the cache without end.
+constexpr std::size_t kMaxPreparedStatements = 256;
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+std::string errorText(const QSqlError& e) {
+    QString text = e.databaseText();
+    if (text.isEmpty()) text = e.driverText();
+    return text.toStdString();
+}
+
+QString uniqueConnectionName(const void* owner) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "dalvo-ado-%p", owner);
+    return QString::fromLatin1(buf);
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& db) {
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+}  // namespace
+
+void Connection::Impl::open(const std::string& connectionString) {
+    if (isOpen) throw Error("Operation is not allowed when the object is open.");
+    const auto pairs = parseConnectionString(connectionString);
+    const auto provider = pairs.find("provider");
+    if (provider == pairs.end() || !equalsIgnoringCase(provider->second, "Microsoft.Jet.OLEDB.4.0"))
+        throw Error("Provider cannot be found. It may not be properly installed.");
+    const auto source = pairs.find("data source");
+    if (source == pairs.end() || source->second.empty()) throw Error("Data source name not found and no default driver specified.");
+
+    const std::filesystem::path file = win::toNativePath(source->second);
+    const std::string shown = file.string();
+    const DatabaseKind kind = databaseKind(file);
+    if (kind == DatabaseKind::Missing) throw Error("Could not find file '" + shown + "'.");
+    if (kind == DatabaseKind::Other) throw Error("Unrecognized database format '" + shown + "'.");
+
+    name = uniqueConnectionName(this);
+    QString odbcConnect;
+    const char* qtDriver = "QSQLITE";
+    if (kind == DatabaseKind::Jet) {
+        const auto driver = accessOdbcDriver(installedOdbcDrivers());
+        if (!driver) throw Error("No ODBC driver for Access databases is installed; cannot open '" + shown + "'.");
+        qtDriver = "QODBC";
+        odbcConnect = QString::fromStdString("DRIVER={" + *driver + "};DBQ=" + shown + ";");
+    } else if (route == Route::Odbc) {
+        const auto drivers = installedOdbcDrivers();
+        bool haveSqlite3 = false;
+        for (const auto& d : drivers) haveSqlite3 = haveSqlite3 || d == "SQLite3";
+        if (!haveSqlite3) throw Error("The SQLite3 ODBC driver is not installed; cannot open '" + shown + "'.");
+        const auto extension = jetExtensionFile();
+        if (!extension) throw Error("The Jet extension jetsqlite is missing beside the program; cannot open '" + shown + "' through ODBC.");
+        qtDriver = "QODBC";
+        odbcConnect = QString::fromStdString("DRIVER=SQLite3;Database=" + shown + ";LoadExt=" + extension->string() + ";");
+    }
+
+    db = QSqlDatabase::addDatabase(QString::fromLatin1(qtDriver), name);
+    if (!db.isValid()) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw Error(std::string("The Qt database driver ") + qtDriver + " is not available.");
+    }
+    if (odbcConnect.isEmpty()) {
+        db.setDatabaseName(QString::fromStdString(shown));
+    } else {
+        db.setDatabaseName(odbcConnect);
+        // Jet's currency and decimal columns arrive as floating point
+        db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    }
+    if (!db.open()) {
+        const std::string why = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw Error("Cannot open '" + shown + "': " + why);
+    }
+    isOpen = true;
+    sqliteDialect = kind == DatabaseKind::Sqlite;
+    if (kind == DatabaseKind::Sqlite && route == Route::Native) {
+        sqlite3* handle = sqliteHandle(db);
+        if (!handle) {
+            close();
+            throw Error("The SQLite driver gives no handle; cannot open '" + shown + "'.");
+        }
+        try {
+            registerJetFunctions(handle);
+        } catch (...) {
+            close();
+            throw;
+        }
+        // Every statement of a posting commits on its own, as under Jet;
+        // waiting for the disk at each one would make an import crawl.
+        sqlite3_exec(handle, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    }
+}
+
+void Connection::Impl::close() {
+    statements.clear();
+    if (!name.isEmpty()) {
+        if (db.isOpen()) db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        name.clear();
+    }
+    isOpen = false;
+    sqliteDialect = false;
+}
+
+PreparedStatement& Connection::Impl::prepared(const std::string& text) {
+    if (auto it = statements.find(text); it != statements.end()) return it->second;
+    if (statements.size() >= kMaxPreparedStatements) statements.clear();
+
+    PreparedStatement st;
+    std::string sent;
+    if (sqliteDialect) {
+        SqliteStatement s = toSqliteStatement(text);
+        sent = std::move(s.text);
+        st.markers = s.markers;
+    } else {
+        sent = text;
+        st.markers = countMarkers(text);
+    }
+    st.query = std::make_unique<QSqlQuery>(db);
+    st.query->setForwardOnly(true);
+    if (!st.query->prepare(QString::fromStdString(win::cp437ToUtf8(sent)))) throw Error(errorText(st.query->lastError()));
+    ++preparations;
+    return statements.emplace(text, std::move(st)).first->second;
+}
+
+Connection::Connection() : Connection(Route::Native) {}
+Connection::Connection(Route route) : impl_(std::make_unique<Impl>(route)) {}
+Connection::~Connection() = default;
+
+void Connection::Open(const std::string& connectionString) { impl_->open(connectionString); }
+void Connection::Close() { impl_->close(); }
+bool Connection::isOpen() const { return impl_->isOpen; }
+
+std::string Connection::driverName() const { return impl_->isOpen ? impl_->db.driverName().toStdString() : std::string(); }
+std::size_t Connection::preparations() const { return impl_->preparations; }
+
+}  // namespace ado

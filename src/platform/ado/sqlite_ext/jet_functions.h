@@ -1,0 +1,120 @@
+/* Jet's text comparison and Right() for SQLite. Included by exactly two
+ * translation units: the loadable extension (jet_extension.c, where the
+ * sqlite3_* calls go through the extension's routine table) and the database
+ * link (jet_sqlite.cpp, linked against libsqlite3), so both register the same
+ * behaviour under the same names. Plain C that also compiles as C++. */
+#ifndef DALVO_JET_FUNCTIONS_H
+#define DALVO_JET_FUNCTIONS_H
+
+
+/* Name of the collation that the company database's text columns carry. */
+#define JET_COLLATION "JET"
+
+/* One character of UTF-8 text; an invalid byte counts as a character of its
+ * own value so that every text has a total order. */
+static unsigned jet_next_char(const unsigned char** p, const unsigned char* end) {
+    const unsigned char* s = *p;
+    unsigned c = s[0];
+    int extra = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        extra = 1;
+        c &= 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        extra = 2;
+        c &= 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        extra = 3;
+        c &= 0x07;
+    }
+    if (end - s <= extra) extra = -1; /* a sequence cut short by the end */
+    for (int i = 1; i <= extra; ++i) {
+        if ((s[i] & 0xC0) != 0x80) {
+            extra = -1;
+            break;
+        }
+        c = (c << 6) | (s[i] & 0x3F);
+    }
+    if (extra < 0) {
+        *p = s + 1;
+        return s[0];
+    }
+    *p = s + 1 + extra;
+    return c;
+}
+
+/* Upper case as Jet compares letters: ASCII, Latin-1 and the Greek letters,
+ * which covers every cased letter of code page 437. */
+static unsigned jet_fold(unsigned c) {
+    if (c >= 'a' && c <= 'z') return c - 0x20;
+    if (c < 0x80) return c;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
+    if (c == 0xFF) return 0x178;
+    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 0x20;
+    if (c == 0x3C2) return 0x3A3; /* final sigma */
+    return c;
+}
+
+/* Length without the trailing blanks, which Jet's comparison ignores. */
+static int jet_trimmed(const void* text, int n) {
+    const unsigned char* s = (const unsigned char*)text;
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return n;
+}
+
+/* Collation: letter case and trailing blanks do not count. */
+static int jet_collate(void* unused, int n1, const void* a, int n2, const void* b) {
+    (void)unused;
+    const unsigned char* p = (const unsigned char*)a;
+    const unsigned char* q = (const unsigned char*)b;
+    const unsigned char* pe = p + jet_trimmed(a, n1);
+    const unsigned char* qe = q + jet_trimmed(b, n2);
+    while (p < pe && q < qe) {
+        unsigned x = jet_fold(jet_next_char(&p, pe));
+        unsigned y = jet_fold(jet_next_char(&q, qe));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (p < pe) return 1;
+    if (q < qe) return -1;
+    return 0;
+}
+
+/* jet_right(text, n): the last n characters, as Jet's Right(); NULL in either
+ * argument gives NULL, a negative length is an error. */
+static void jet_right(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    (void)argc;
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_int64 want = sqlite3_value_int64(argv[1]);
+    if (want < 0) {
+        sqlite3_result_error(ctx, "Invalid procedure call or argument: right() with a negative length", -1);
+        return;
+    }
+    const unsigned char* s = sqlite3_value_text(argv[0]);
+    int n = sqlite3_value_bytes(argv[0]);
+    if (s == 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    /* walk back over `want` characters; continuation bytes belong to the
+     * character that starts before them */
+    int start = n;
+    sqlite3_int64 taken = 0;
+    while (start > 0 && taken < want) {
+        --start;
+        while (start > 0 && (s[start] & 0xC0) == 0x80) --start;
+        ++taken;
+    }
+    sqlite3_result_text(ctx, (const char*)s + start, n - start, SQLITE_TRANSIENT);
+}
+
+/* Registers the collation and the functions on one connection. */
+static int jet_register_all(sqlite3* db) {
+    int rc = sqlite3_create_collation(db, JET_COLLATION, SQLITE_UTF8, 0, jet_collate);
+    if (rc != SQLITE_OK) return rc;
+    return sqlite3_create_function(db, "jet_right", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, 0,
+                                   jet_right, 0, 0);
+}
+
+#endif
