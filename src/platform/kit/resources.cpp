@@ -6,7 +6,12 @@
 
 #include "platform/win/library.h"
 
+// The program's own bitmaps are compiled into this library.
+static void initOwnResources() { Q_INIT_RESOURCE(resources); }
+
 namespace kit {
+
+Resources::Resources() { initOwnResources(); }
 
 void Resources::SETRESOURCES(const std::string& library) {
     auto it = loaded_.find(library);

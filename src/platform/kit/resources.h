@@ -11,6 +11,7 @@ namespace kit {
 
 class Resources {
 public:
+    Resources();
     // Loads the library (once per name for the whole run) and makes it
     // current; a library that does not load leaves no current library.
     void SETRESOURCES(const std::string& library);
