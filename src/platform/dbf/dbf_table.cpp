@@ -1,0 +1,573 @@
+#include "platform/dbf/dbf_table.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "platform/dbf/number_text.h"
+
+namespace dbf {
+namespace {
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool binaryType(char type) { return type == 'I' || type == 'B' || type == 'Y' || type == 'T' || type == '0'; }
+
+std::filesystem::path indexFileOf(const std::filesystem::path& table) {
+    std::filesystem::path lowerCase = table;
+    lowerCase.replace_extension(".cdx");
+    std::filesystem::path upperCase = table;
+    upperCase.replace_extension(".CDX");
+    std::error_code ec;
+    if (!std::filesystem::exists(lowerCase, ec) && std::filesystem::exists(upperCase, ec)) return upperCase;
+    return lowerCase;
+}
+
+}  // namespace
+
+DbfTable::DbfTable(OsFile file, DbfHeader header, const std::uint8_t* fixedHeader, bool readOnly, FileLock lock,
+                   kit::ErrorHandler& errors)
+    : file_(std::move(file)), header_(std::move(header)), readOnly_(readOnly), lock_(lock), errors_(errors) {
+    std::memcpy(fixed_.data(), fixedHeader, fixed_.size());
+    record_.resize(header_.recordLength);
+    setEof();
+}
+
+DbfTable::~DbfTable() {
+    try {
+        flush();
+    } catch (...) {
+        // Closing never throws; what could not be written is lost with the table.
+    }
+}
+
+// ---------------------------------------------------------------- index
+
+void DbfTable::attachIndex(bool create) {
+    const std::filesystem::path indexFile = indexFileOf(file_.path());
+    std::error_code ec;
+    if (std::filesystem::exists(indexFile, ec)) {
+        cdx_.emplace(CdxFile::open(OsFile::open(indexFile, !readOnly_, lock_)));
+    } else if (create && !readOnly_) {
+        cdx_.emplace(CdxFile::create(OsFile::open(indexFile, true, lock_, true)));
+    } else {
+        return;
+    }
+    rebuildTrees();
+    order_ = cdx_->tags().empty() ? -1 : 0;
+    markStructuralIndex();
+}
+
+void DbfTable::rebuildTrees() {
+    keys_.clear();
+    trees_.clear();
+    if (!cdx_) return;
+    for (std::size_t i = 0; i < cdx_->tags().size(); ++i) {
+        const CdxTag& tag = cdx_->tags()[i];
+        std::optional<KeyExpression> key = KeyExpression::parse(tag.expression, header_.fields, header_.offsets);
+        // A key the engine evaluates to another length, or a condition, cannot be kept current.
+        if (key && (key->length() != tag.keyLength || !tag.condition.empty())) key.reset();
+        trees_.push_back(cdx_->tree(static_cast<int>(i), key ? key->pad() : ' '));
+        keys_.push_back(std::move(key));
+    }
+    cursor_ = cdx::Cursor{};
+}
+
+void DbfTable::markStructuralIndex() {
+    if (readOnly_ || (fixed_[28] & kStructuralIndexFlag)) return;
+    fixed_[28] |= kStructuralIndexFlag;
+    header_.tableFlags = fixed_[28];
+    file_.writeAt(&fixed_[28], 1, 28);
+}
+
+void DbfTable::createTag(std::string_view tag, std::string_view keyExpression) {
+    requireWritable();
+    commit();
+    std::optional<KeyExpression> key = KeyExpression::parse(keyExpression, header_.fields, header_.offsets);
+    if (!key) throw Error(Error::Code::BadArgument, "key expression not supported: " + std::string(keyExpression));
+    if (!cdx_) attachIndex(true);
+    const int at = cdx_->addTag(tag, keyExpression, key->length());
+    rebuildTrees();
+    buildTag(at);
+    // As an index built on the spot, the new tag becomes the controlling order.
+    order_ = at;
+    goTop();
+}
+
+void DbfTable::buildTag(int tag) {
+    if (header_.recordCount == 0) return;
+    const KeyExpression& key = *keys_[tag];
+    cdx::Tree& tree = trees_[tag];
+    std::vector<std::uint8_t> keyBytes(key.length());
+    const std::size_t perChunk = std::max<std::size_t>(1, (1u << 16) / header_.recordLength);
+    std::vector<std::uint8_t> chunk(perChunk * header_.recordLength);
+    for (std::uint32_t first = 1; first <= header_.recordCount; first += static_cast<std::uint32_t>(perChunk)) {
+        const std::uint32_t count =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(perChunk, header_.recordCount - first + 1));
+        const std::size_t bytes = static_cast<std::size_t>(count) * header_.recordLength;
+        if (file_.readAt(chunk.data(), bytes, recordOffset(first)) != bytes)
+            throw Error(Error::Code::Corrupt, "table shorter than its record count");
+        for (std::uint32_t i = 0; i < count; ++i) {
+            key.evaluate(chunk.data() + static_cast<std::size_t>(i) * header_.recordLength, keyBytes.data());
+            tree.insert(keyBytes.data(), first + i);
+        }
+    }
+    cdx_->touch();
+}
+
+std::vector<std::string> DbfTable::tags() const {
+    std::vector<std::string> names;
+    if (cdx_)
+        for (const CdxTag& tag : cdx_->tags()) names.push_back(tag.name);
+    return names;
+}
+
+void DbfTable::setOrder(std::string_view tag) {
+    commit();
+    if (tag.empty()) {
+        order_ = -1;
+        return;
+    }
+    const int at = cdx_ ? cdx_->find(tag) : -1;
+    if (at < 0) throw Error(Error::Code::BadArgument, "no tag " + std::string(tag));
+    order_ = at;
+    cursor_ = cdx::Cursor{};
+}
+
+std::string DbfTable::order() const { return order_ < 0 ? std::string() : cdx_->tags()[order_].name; }
+
+bool DbfTable::descendingOrder() const { return order_ >= 0 && cdx_->tags()[order_].descending; }
+
+// ---------------------------------------------------------------- records
+
+std::uint64_t DbfTable::recordOffset(std::uint32_t recNo) const {
+    return header_.headerLength + static_cast<std::uint64_t>(recNo - 1) * header_.recordLength;
+}
+
+void DbfTable::blank(std::vector<std::uint8_t>& record) const {
+    record.assign(header_.recordLength, ' ');
+    for (std::size_t i = 0; i < header_.fields.size(); ++i) {
+        const Field& field = header_.fields[i];
+        const bool binaryMemo = field.type == 'M' && field.width == 4;
+        if (binaryType(field.type) || binaryMemo || field.type == 'G')
+            std::memset(record.data() + header_.offsets[i], 0, static_cast<std::size_t>(field.width));
+    }
+}
+
+void DbfTable::load(std::uint32_t recNo) {
+    const std::size_t got = file_.readAt(record_.data(), record_.size(), recordOffset(recNo));
+    if (got < record_.size()) std::fill(record_.begin() + static_cast<std::ptrdiff_t>(got), record_.end(), ' ');
+    original_ = record_;
+    recNo_ = recNo;
+    eof_ = false;
+}
+
+void DbfTable::setEof() {
+    blank(record_);
+    original_ = record_;
+    recNo_ = header_.recordCount + 1;
+    eof_ = true;
+}
+
+void DbfTable::requireWritable() const {
+    if (readOnly_) throw Error(Error::Code::BadArgument, "table opened read-only: " + file_.path().string());
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        if (!keys_[i])
+            throw Error(Error::Code::BadArgument,
+                        "tag " + cdx_->tags()[i].name + " has a key the engine cannot keep current");
+}
+
+void DbfTable::commit() {
+    if (!dirty_) return;
+    const std::uint64_t offset = recordOffset(recNo_);
+    if (appended_) {
+        // The end-of-file mark follows the last record on every append.
+        record_.push_back(kEndOfFile);
+        try {
+            file_.writeAt(record_.data(), record_.size(), offset);
+        } catch (...) {
+            record_.pop_back();
+            throw;
+        }
+        record_.pop_back();
+    } else {
+        file_.writeAt(record_.data(), record_.size(), offset);
+    }
+    bool changed = false;
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        const KeyExpression& key = *keys_[i];
+        newKey_.resize(key.length());
+        key.evaluate(record_.data(), newKey_.data());
+        if (appended_) {
+            trees_[i].insert(newKey_.data(), recNo_);
+            changed = true;
+            continue;
+        }
+        oldKey_.resize(key.length());
+        key.evaluate(original_.data(), oldKey_.data());
+        if (oldKey_ == newKey_) continue;
+        trees_[i].remove(oldKey_.data(), recNo_);
+        trees_[i].insert(newKey_.data(), recNo_);
+        changed = true;
+    }
+    if (changed) cdx_->touch();
+    original_ = record_;
+    dirty_ = false;
+    appended_ = false;
+}
+
+void DbfTable::writeHeader() {
+    if (!headerDirty_) return;
+    const kit::Date today = kit::Date::today();
+    fixed_[1] = static_cast<std::uint8_t>(today.year() - 1900);
+    fixed_[2] = static_cast<std::uint8_t>(today.month());
+    fixed_[3] = static_cast<std::uint8_t>(today.day());
+    for (int i = 0; i < 4; ++i) fixed_[4 + i] = static_cast<std::uint8_t>(header_.recordCount >> (8 * i));
+    file_.writeAt(fixed_.data(), fixed_.size(), 0);
+    headerDirty_ = false;
+}
+
+void DbfTable::flush() {
+    if (!file_.isOpen()) return;
+    if (!readOnly_) {
+        commit();
+        writeHeader();
+        if (cdx_) cdx_->flush();
+    }
+}
+
+void DbfTable::appendBlank() {
+    requireWritable();
+    commit();
+    if (header_.recordCount == 0xFFFFFFFEu) throw Error(Error::Code::BadArgument, "table full");
+    ++header_.recordCount;
+    blank(record_);
+    original_ = record_;
+    recNo_ = header_.recordCount;
+    eof_ = bof_ = false;
+    dirty_ = appended_ = true;
+    headerDirty_ = true;
+}
+
+void DbfTable::zap() {
+    requireWritable();
+    if (lock_ != FileLock::Exclusive)
+        throw Error(Error::Code::BadArgument, "removing every record needs the table open exclusively");
+    dirty_ = appended_ = false;
+    header_.recordCount = 0;
+    const std::uint8_t end = kEndOfFile;
+    file_.truncate(header_.headerLength);
+    file_.writeAt(&end, 1, header_.headerLength);
+    headerDirty_ = true;
+    writeHeader();
+    if (cdx_) {
+        cdx_->zap();
+        rebuildTrees();
+    }
+    setEof();
+    bof_ = true;
+}
+
+// ---------------------------------------------------------------- navigation
+
+void DbfTable::setHideDeleted(bool hide) { hideDeleted_ = hide; }
+
+bool DbfTable::naturalScan(std::uint32_t n, bool forward) {
+    while (n >= 1 && n <= header_.recordCount) {
+        load(n);
+        if (!hidden()) return true;
+        n = forward ? n + 1 : n - 1;
+    }
+    return false;
+}
+
+bool DbfTable::naturalStep(bool forward) {
+    if (eof_) return forward ? false : naturalScan(header_.recordCount, false);
+    return naturalScan(forward ? recNo_ + 1 : recNo_ - 1, forward);
+}
+
+bool DbfTable::syncCursor() {
+    // The cursor follows the current record; after any change of the index it
+    // is found again from the record's key.
+    if (cursor_.stamp == cdx_->stamp() && cursor_.valid() && cursor_.record() == recNo_) return true;
+    const KeyExpression* key = keys_[order_] ? &*keys_[order_] : nullptr;
+    if (!key) {
+        // A key the engine cannot evaluate: find the record by walking the order.
+        for (bool more = trees_[order_].first(cursor_); more; more = trees_[order_].next(cursor_))
+            if (cursor_.record() == recNo_) return true;
+        return false;
+    }
+    newKey_.resize(key->length());
+    key->evaluate(record_.data(), newKey_.data());
+    return trees_[order_].seek(cursor_, newKey_.data(), recNo_) && cursor_.record() == recNo_;
+}
+
+bool DbfTable::loadFromCursor(bool forward) {
+    // Skips entries of hidden records (and entries beyond the table) in the direction of travel.
+    for (;;) {
+        if (!cursor_.valid()) return false;
+        const std::uint32_t n = cursor_.record();
+        if (n >= 1 && n <= header_.recordCount) {
+            load(n);
+            if (!hidden()) return true;
+        }
+        const bool more = (forward != descendingOrder()) ? trees_[order_].next(cursor_) : trees_[order_].previous(cursor_);
+        if (!more) return false;
+    }
+}
+
+bool DbfTable::orderStart(bool top) {
+    const bool ok = (top != descendingOrder()) ? trees_[order_].first(cursor_) : trees_[order_].last(cursor_);
+    return ok && loadFromCursor(top);
+}
+
+bool DbfTable::orderStep(bool forward) {
+    if (eof_) return forward ? false : orderStart(false);
+    if (!syncCursor()) return false;
+    const bool more = (forward != descendingOrder()) ? trees_[order_].next(cursor_) : trees_[order_].previous(cursor_);
+    return more && loadFromCursor(forward);
+}
+
+void DbfTable::goTop() {
+    commit();
+    bof_ = false;
+    const bool found = order_ >= 0 ? orderStart(true) : naturalScan(1, true);
+    if (!found) {
+        setEof();
+        bof_ = true;
+    }
+}
+
+void DbfTable::goBottom() {
+    commit();
+    bof_ = false;
+    bool found;
+    if (order_ >= 0) {
+        found = orderStart(false);
+    } else {
+        found = naturalScan(header_.recordCount, false);
+    }
+    if (!found) {
+        setEof();
+        bof_ = true;
+    }
+}
+
+void DbfTable::skip(long count) {
+    commit();
+    if (count == 0) {
+        if (!eof_) load(recNo_);
+        return;
+    }
+    const bool forward = count > 0;
+    bof_ = false;
+    for (long i = 0; i < (forward ? count : -count); ++i) {
+        const std::uint32_t from = recNo_;
+        const bool wasEof = eof_;
+        const bool moved = order_ >= 0 ? orderStep(forward) : naturalStep(forward);
+        if (moved) continue;
+        if (forward) {
+            setEof();
+        } else {
+            // Before the first record: stay on it, flagged as beginning of file.
+            if (wasEof) {
+                setEof();
+            } else {
+                load(from);
+            }
+            bof_ = true;
+        }
+        return;
+    }
+}
+
+void DbfTable::go(std::uint32_t recNo) {
+    commit();
+    bof_ = false;
+    if (recNo >= 1 && recNo <= header_.recordCount)
+        load(recNo);
+    else
+        setEof();
+}
+
+std::uint32_t DbfTable::liveCount() {
+    commit();
+    if (!hideDeleted_) return header_.recordCount;
+    std::uint32_t live = 0;
+    const std::size_t perChunk = std::max<std::size_t>(1, (1u << 16) / header_.recordLength);
+    std::vector<std::uint8_t> chunk(perChunk * header_.recordLength);
+    for (std::uint32_t first = 1; first <= header_.recordCount; first += static_cast<std::uint32_t>(perChunk)) {
+        const std::uint32_t count =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(perChunk, header_.recordCount - first + 1));
+        const std::size_t got = file_.readAt(chunk.data(), static_cast<std::size_t>(count) * header_.recordLength,
+                                             recordOffset(first));
+        for (std::size_t i = 0; i < got / header_.recordLength; ++i)
+            if (chunk[i * header_.recordLength] != kDeletedFlag) ++live;
+    }
+    return live;
+}
+
+bool DbfTable::seek(std::string_view text) {
+    commit();
+    if (order_ < 0) throw Error(Error::Code::BadArgument, "seek needs a controlling order");
+    bof_ = false;
+    std::vector<std::uint8_t> key = keys_[order_] ? keys_[order_]->searchKey(text)
+                                                  : std::vector<std::uint8_t>(text.begin(), text.end());
+    key.resize(std::min<std::size_t>(key.size(), static_cast<std::size_t>(cdx_->tags()[order_].keyLength)));
+    const int length = static_cast<int>(key.size());
+    if (!trees_[order_].seekPrefix(cursor_, key.data(), length) || !loadFromCursor(true)) {
+        setEof();
+        return false;
+    }
+    return std::memcmp(cursor_.key(), key.data(), key.size()) == 0;
+}
+
+// ---------------------------------------------------------------- fields
+
+bool DbfTable::deleted() const { return !eof_ && record_[0] == kDeletedFlag; }
+
+void DbfTable::setDeleted(bool deleted) {
+    if (eof_) return;
+    requireWritable();
+    record_[0] = deleted ? kDeletedFlag : kActiveFlag;
+    dirty_ = true;
+}
+
+int DbfTable::fieldIndex(std::string_view name) const {
+    const std::string wanted = lower(name);
+    for (std::size_t i = 0; i < header_.fields.size(); ++i)
+        if (lower(header_.fields[i].name) == wanted) return static_cast<int>(i);
+    return -1;
+}
+
+const Field& DbfTable::checkField(int field) const {
+    if (field < 0 || static_cast<std::size_t>(field) >= header_.fields.size())
+        throw Error(Error::Code::BadArgument, "no field number " + std::to_string(field));
+    return header_.fields[field];
+}
+
+std::string DbfTable::getRaw(int field) const {
+    const Field& f = checkField(field);
+    return std::string(reinterpret_cast<const char*>(fieldBytes(field)), static_cast<std::size_t>(f.width));
+}
+
+std::string DbfTable::getString(int field) const { return getRaw(field); }
+
+double DbfTable::getNumber(int field) const {
+    const Field& f = checkField(field);
+    const std::uint8_t* p = fieldBytes(field);
+    switch (f.type) {
+        case 'I':
+            if (f.width == 4) {
+                std::uint32_t v = 0;
+                for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
+                return static_cast<double>(static_cast<std::int32_t>(v));
+            }
+            return 0.0;
+        case 'B':
+            if (f.width == 8) {
+                double v;
+                std::memcpy(&v, p, 8);
+                return v;
+            }
+            return 0.0;
+        case 'Y':
+            if (f.width == 8) {
+                std::int64_t v;
+                std::memcpy(&v, p, 8);
+                return static_cast<double>(v) / 10000.0;
+            }
+            return 0.0;
+        default: return parseNumber(std::string_view(reinterpret_cast<const char*>(p), f.width));
+    }
+}
+
+kit::Date DbfTable::getDate(int field) const {
+    const Field& f = checkField(field);
+    if (f.type != 'D' || f.width != 8) return kit::Date();
+    return kit::Date::fromDtos(std::string_view(reinterpret_cast<const char*>(fieldBytes(field)), 8));
+}
+
+bool DbfTable::getLogical(int field) const {
+    checkField(field);
+    const char c = static_cast<char>(fieldBytes(field)[0]);
+    return c == 'T' || c == 't' || c == 'Y' || c == 'y';
+}
+
+void DbfTable::putString(int field, std::string_view text) {
+    const Field& f = checkField(field);
+    if (eof_) return;  // no record to assign to
+    requireWritable();
+    std::uint8_t* p = fieldBytes(field);
+    const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(f.width));
+    std::memcpy(p, text.data(), n);
+    std::memset(p + n, ' ', static_cast<std::size_t>(f.width) - n);
+    dirty_ = true;
+}
+
+void DbfTable::putNumber(int field, double value) {
+    const Field& f = checkField(field);
+    if (eof_) return;
+    requireWritable();
+    std::uint8_t* p = fieldBytes(field);
+    switch (f.type) {
+        case 'N':
+        case 'F':
+            for (;;) {
+                if (const auto text = formatNumber(value, f.width, f.decimals)) {
+                    std::memcpy(p, text->data(), text->size());
+                    break;
+                }
+                kit::RuntimeError error;
+                error.kind = kit::ErrorKind::DataWidth;
+                error.subsystem = "DBFCDX";
+                error.code = 1021;
+                error.description = "Data width error";
+                error.operation = f.name;
+                error.canRetry = true;
+                error.canDefault = true;
+                if (errors_.raise(error) == kit::ErrorChoice::Retry) continue;
+                std::memset(p, '*', static_cast<std::size_t>(f.width));
+                break;
+            }
+            break;
+        case 'I': {
+            if (f.width != 4) throw Error(Error::Code::BadArgument, "integer field of width " + std::to_string(f.width));
+            const auto v = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::llround(value)));
+            for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+            break;
+        }
+        case 'B':
+            if (f.width != 8) throw Error(Error::Code::BadArgument, "double field of width " + std::to_string(f.width));
+            std::memcpy(p, &value, 8);
+            break;
+        default: throw Error(Error::Code::BadArgument, "not a number field: " + f.name);
+    }
+    dirty_ = true;
+}
+
+void DbfTable::putDate(int field, kit::Date date) {
+    const Field& f = checkField(field);
+    if (eof_) return;
+    requireWritable();
+    if (f.type != 'D' || f.width != 8) throw Error(Error::Code::BadArgument, "not a date field: " + f.name);
+    const std::string text = date.dtos();
+    std::memcpy(fieldBytes(field), text.data(), 8);
+    dirty_ = true;
+}
+
+void DbfTable::putLogical(int field, bool value) {
+    const Field& f = checkField(field);
+    if (eof_) return;
+    requireWritable();
+    if (f.type != 'L') throw Error(Error::Code::BadArgument, "not a logical field: " + f.name);
+    fieldBytes(field)[0] = value ? 'T' : 'F';
+    dirty_ = true;
+}
+
+}  // namespace dbf

@@ -1,0 +1,115 @@
+#include "platform/dbf/os_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/dbf/table.h"
+
+namespace dbf {
+namespace {
+
+std::string describe(const std::filesystem::path& file, const char* what, int err) {
+    return std::string(what) + " " + file.string() + ": " + std::strerror(err);
+}
+
+bool accessDenied(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
+}  // namespace
+
+OsFile::~OsFile() { close(); }
+
+OsFile::OsFile(OsFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), writable_(other.writable_), path_(std::move(other.path_)) {}
+
+OsFile& OsFile::operator=(OsFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+        writable_ = other.writable_;
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+OsFile OsFile::open(const std::filesystem::path& file, bool writable, FileLock lock, bool create) {
+    int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+    if (create) flags |= O_CREAT;
+    const int fd = ::open(file.c_str(), flags, 0666);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR) throw Error(Error::Code::NotFound, describe(file, "cannot open", err));
+        if (accessDenied(err)) throw Error(Error::Code::InUse, describe(file, "access denied to", err));
+        throw Error(Error::Code::Io, describe(file, "cannot open", err));
+    }
+    OsFile result;
+    result.fd_ = fd;
+    result.writable_ = writable;
+    result.path_ = file;
+    // A whole-file lock on the open file description: another open of the
+    // same file, in this process or another, in a conflicting mode is refused.
+    const int op = (lock == FileLock::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    int rc;
+    do {
+        rc = ::flock(fd, op);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const int err = errno;
+        if (err == EWOULDBLOCK) throw Error(Error::Code::InUse, "file in use: " + file.string());
+        throw Error(Error::Code::Io, describe(file, "cannot lock", err));
+    }
+    return result;
+}
+
+std::uint64_t OsFile::size() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throw Error(Error::Code::Io, describe(path_, "cannot stat", errno));
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::size_t OsFile::readAt(void* buffer, std::size_t count, std::uint64_t offset) const {
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw Error(Error::Code::Io, describe(path_, "cannot read", errno));
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+void OsFile::writeAt(const void* buffer, std::size_t count, std::uint64_t offset) {
+    const auto* in = static_cast<const char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pwrite(fd_, in + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw Error(Error::Code::Io, describe(path_, "cannot write", errno));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void OsFile::truncate(std::uint64_t size) {
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+        throw Error(Error::Code::Io, describe(path_, "cannot truncate", errno));
+}
+
+void OsFile::close() {
+    if (fd_ >= 0) {
+        ::close(fd_);  // releases the lock with the last descriptor of the open file
+        fd_ = -1;
+    }
+}
+
+}  // namespace dbf

@@ -1,0 +1,87 @@
+#include <algorithm>
+#include <cctype>
+
+#include "platform/dbf/table.h"
+
+namespace dbf {
+namespace {
+
+bool sameAlias(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Error codes of the open failures, as the run-time error report shows them.
+int openErrorCode(Error::Code code) {
+    switch (code) {
+        case Error::Code::Corrupt: return 1012;
+        case Error::Code::BadArgument: return 1003;
+        default: return 1001;
+    }
+}
+
+}  // namespace
+
+struct WorkAreas::Area {
+    std::string alias;
+    std::unique_ptr<Table> table;
+};
+
+WorkAreas::WorkAreas(kit::ErrorHandler& errors) : errors_(errors) {}
+
+WorkAreas::~WorkAreas() { closeAll(); }
+
+void WorkAreas::setHideDeleted(bool hide) {
+    hideDeleted_ = hide;
+    for (const auto& area : areas_) area->table->setHideDeleted(hide);
+}
+
+Table* WorkAreas::open(std::string_view alias, const std::filesystem::path& file, const OpenOptions& options) {
+    close(alias);
+    for (;;) {
+        try {
+            std::unique_ptr<Table> table = Table::open(file, options, errors_);
+            table->setHideDeleted(hideDeleted_);
+            table->goTop();
+            Table* opened = table.get();
+            areas_.push_back(std::make_unique<Area>(Area{std::string(alias), std::move(table)}));
+            current_ = std::string(alias);
+            return opened;
+        } catch (const Error& error) {
+            // A table held by another program (or not ours to open) is simply not opened.
+            if (error.code() == Error::Code::InUse) return nullptr;
+            kit::RuntimeError report;
+            report.kind = kit::ErrorKind::Table;
+            report.subsystem = "DBFCDX";
+            report.code = openErrorCode(error.code());
+            report.description = error.code() == Error::Code::Corrupt ? "Corruption detected" : "Open error";
+            report.operation = file.string() + " (" + error.what() + ")";
+            report.canRetry = true;
+            report.canDefault = true;
+            if (errors_.raise(report) == kit::ErrorChoice::Retry) continue;
+            return nullptr;
+        }
+    }
+}
+
+Table* WorkAreas::get(std::string_view alias) const {
+    for (const auto& area : areas_)
+        if (sameAlias(area->alias, alias)) return area->table.get();
+    return nullptr;
+}
+
+void WorkAreas::close(std::string_view alias) {
+    const auto it = std::find_if(areas_.begin(), areas_.end(),
+                                 [&](const std::unique_ptr<Area>& area) { return sameAlias(area->alias, alias); });
+    if (it == areas_.end()) return;
+    areas_.erase(it);  // the table writes back what it holds and releases its locks
+}
+
+void WorkAreas::closeAll() { areas_.clear(); }
+
+void WorkAreas::select(std::string_view alias) { current_ = std::string(alias); }
+
+Table* WorkAreas::current() const { return get(current_); }
+
+}  // namespace dbf
