@@ -1,1 +1,33 @@
-int main() { return 0; }
+// make-demo <folder>: makes (or remakes) a demo working folder. Start the
+// program inside it.
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "demo_folder.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make-demo <folder>\n");
+        return 2;
+    }
+    // drawing the pictures needs no screen
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    const std::filesystem::path folder = argv[1];
+    try {
+        demo::makeDemoFolder(folder);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make-demo: %s\n", e.what());
+        return 1;
+    }
+    std::printf("Demo working folder ready: %s\n", std::filesystem::absolute(folder).string().c_str());
+    std::printf("Companies in empresa.zel:");
+    for (const auto& c : demo::demoCompanies()) std::printf(" %s (%s)", c.des.c_str(), c.datos.c_str());
+    std::printf("\nStart the program with this folder as the current folder; the company\n"
+                "database needs jetsqlite beside the program.\n");
+    return 0;
+}
