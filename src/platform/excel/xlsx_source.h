@@ -1,0 +1,39 @@
+#pragma once
+// An .xlsx workbook: the package's relationships lead to the workbook part,
+// its sheets, shared strings and styles; each sheet's XML streams through
+// expat straight into the sheet's compact cell store.
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/excel/sheet_source.h"
+#include "platform/excel/zip_package.h"
+
+namespace excel {
+
+class XlsxSource : public SheetSource {
+public:
+    explicit XlsxSource(const std::filesystem::path& file);  // throws Error
+
+    int sheetCount() const override { return static_cast<int>(sheets_.size()); }
+    std::string sheetName(int index) const override;
+    int activeSheetIndex() const override { return active_; }
+    std::unique_ptr<SheetData> loadSheet(int index) override;
+
+private:
+    struct SheetEntry {
+        std::string name;  // code page 437
+        std::string part;
+    };
+    void readStyles(const std::string& part);
+    void readSharedStrings(const std::string& part);
+
+    ZipPackage package_;
+    std::vector<SheetEntry> sheets_;
+    int active_ = 0;
+    bool date1904_ = false;
+    std::vector<bool> dateStyles_;  // per cell format (cellXfs index)
+    std::shared_ptr<std::vector<std::string>> sharedStrings_;
+};
+
+}  // namespace excel

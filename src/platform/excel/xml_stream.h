@@ -1,0 +1,45 @@
+#pragma once
+// A streaming XML reader over expat for workbook parts: elements and text
+// arrive as events, element and attribute names without their namespace
+// prefix. Document types, entity declarations and external entities are
+// refused, so a part cannot pull in files or expand entities.
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace excel {
+
+class XmlEvents {
+public:
+    virtual ~XmlEvents() = default;
+    // attributes: name, value, name, value, ..., nullptr (names without prefix)
+    virtual void startElement(std::string_view name, const char** attributes) = 0;
+    virtual void endElement(std::string_view name) = 0;
+    virtual void text(std::string_view) {}
+};
+
+// The value of an attribute by its name without prefix; nullptr when absent.
+const char* attributeValue(const char** attributes, std::string_view name);
+
+// The name without its namespace prefix ("x:c" -> "c").
+std::string_view localName(const char* name);
+
+class XmlStream {
+public:
+    XmlStream(XmlEvents& events, std::string partName);
+    ~XmlStream();
+    XmlStream(const XmlStream&) = delete;
+    XmlStream& operator=(const XmlStream&) = delete;
+
+    // Feeds the next piece; throws Error on malformed or refused XML, and on
+    // any exception the event handlers throw.
+    void feed(const char* data, std::size_t size);
+    void finish();
+
+private:
+    void check(int status);
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace excel
