@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include "company_db.h"
+#include "demo_folder.h"
+#include "platform/dbf/table.h"
+#include "platform/kit/error_handler.h"
+#include "platform/win/paths.h"
+#include "support/fake_port.h"
+
+namespace {
+
+// Drawing the demo pictures needs a GUI application; one for the whole run.
+void needGuiApplication() {
+    if (QGuiApplication::instance()) return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "test_ado";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+    return s;
+}
+
+class DemoFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        needGuiApplication();
+        demo::makeDemoFolder(folder);
+    }
+    testing_support::TempDir dir;
+    std::filesystem::path folder = dir / "demo";
+};
+
+TEST_F(DemoFolder, CompanyListNamesTheCompanyDatabases) {
+    demo::makeDemoFolder(folder);  // a second run replaces the files
+    testing_support::FakePort port;
+    kit::ErrorHandler errors(port, folder);
+    auto table = dbf::Table::open(folder / "empresa.zel", dbf::OpenOptions{dbf::Share::Shared, true, false}, errors);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->recCount(), 1 + demo::demoCompanies().size());
+    table->go(1);
+    EXPECT_TRUE(table->deleted());
+    table->setHideDeleted(true);
+    table->goTop();
+    for (const auto& company : demo::demoCompanies()) {
+        ASSERT_FALSE(table->eof());
+        EXPECT_EQ(trimmed(table->getString("DES")), company.des);
+        EXPECT_EQ(trimmed(table->getString("DATOS")), company.datos);
+        // the path the company opening builds: folder, a backslash, file
+        const std::string path = trimmed(table->getString("SERVIDOR")) + "\\" + trimmed(table->getString("DATOS"));
+        EXPECT_TRUE(win::fileExists(path)) << path;
+        ado::Connection c;
+        c.Open(ado_test::jetConnectionString(path));
+        EXPECT_TRUE(c.isOpen());
+        table->skip();
+    }
+    EXPECT_TRUE(table->eof());
+    EXPECT_TRUE(port.errors.empty());
+}
+
+TEST_F(DemoFolder, CompanyDatabaseHasTheColumnsTheProgramNames) {
+    auto conn = std::make_shared<ado::Connection>();
+    conn->Open(ado_test::jetConnectionString((folder / demo::demoCompanies().front().datos).string()));
+    ado::Command cmd;
+    cmd.setActiveConnection(conn);
+
+    // the voucher line: 47 columns bound by position, and mesc
+    std::string names, markers;
+    for (const auto& c : demo::voucherColumns()) {
+        names += (names.empty() ? "" : ",") + c;
+        markers += markers.empty() ? "?" : ",?";
+    }
+    ASSERT_EQ(demo::voucherColumns().size(), 47u);
+    cmd.setCommandText("INSERT INTO zel_vou (" + names + ") VALUES (" + markers + ")");
+    for (std::size_t i = 0; i < 47; ++i) cmd.appendParameter(std::string(1, static_cast<char>('A' + i % 26)));
+    cmd.Execute();
+    cmd.clearParameters();
+    cmd.setCommandText("SELECT " + names + ", mesc FROM zel_vou");
+    auto rs = cmd.Execute();
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->columns().size(), 48u);
+    EXPECT_TRUE(ado::isMissing(rs->field("mesc")));
+
+    // month totals, all zero to begin with
+    std::string totals;
+    for (const char* stem : {"debe", "haber", "debed", "haberd"})
+        for (int m = 0; m <= 13; ++m) totals += std::string(totals.empty() ? "" : ",") + stem + (m < 10 ? "0" : "") + std::to_string(m);
+    cmd.setCommandText("SELECT cuenta, " + totals + " FROM zel_plan");
+    rs = cmd.Execute();
+    ASSERT_EQ(rs->columns().size(), 57u);
+    std::vector<std::string> codes;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        codes.push_back(std::get<std::string>(rs->field("cuenta")));
+        for (std::size_t c = 1; c < rs->columns().size(); ++c) EXPECT_EQ(std::get<double>(rs->field(rs->columns()[c])), 0.0);
+    }
+    // every account has its two-digit parent in the chart
+    for (const auto& code : codes) EXPECT_NE(std::find(codes.begin(), codes.end(), code.substr(0, 2)), codes.end()) << code;
+
+    // the person insert's nine columns, and the balance columns
+    cmd.setCommandText("INSERT INTO zel_pc (rut, codigo, rs, nom1, nom2, ape1, ape2, tipo, pnj) VALUES (?,?,?,?,?,?,?,?,?)");
+    for (int i = 0; i < 9; ++i) cmd.appendParameter(std::string("X") + std::to_string(i));
+    cmd.Execute();
+    cmd.clearParameters();
+    cmd.setCommandText("SELECT saldod, saldos, pnj FROM zel_pc WHERE rut='X0'");
+    rs = cmd.Execute();
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(std::get<double>(rs->field("saldod")), 0.0);
+    EXPECT_EQ(std::get<std::string>(rs->field("pnj")), "X8");
+}
+
+TEST_F(DemoFolder, PicturesLoad) {
+    for (const auto& name : demo::pictureFiles()) {
+        QImage image(QString::fromStdString((folder / name).string()));
+        EXPECT_FALSE(image.isNull()) << name;
+        EXPECT_GE(image.width(), 32) << name;
+    }
+    std::string out;
+    ASSERT_EQ(testing_support::runCommand("head -c 5 '" + (folder / "guia03.pdf").string() + "'", &out), 0);
+    EXPECT_EQ(out, "%PDF-");
+}
+
+TEST_F(DemoFolder, WorkbooksHoldHeaderAndDocumentsUpToFin) {
+    const std::string script =
+        "import openpyxl, sys\n"
+        "for name in ('compraAPP.xlsx', 'ventaAPP.xlsx'):\n"
+        "    ws = openpyxl.load_workbook(sys.argv[1] + '/' + name).active\n"
+        "    rows = list(ws.iter_rows(values_only=True))\n"
+        "    print(name, len(rows[0]), rows[0][0].strip(), rows[0][-1].strip(), sum(1 for r in rows[1:] if r[0] != 'FIN'),\n"
+        "          rows[-1][0], rows[1][2].strftime('%d/%m/%Y'))\n";
+    const auto file = dir / "read.py";
+    {
+        std::ofstream(file) << script;
+    }
+    std::string out;
+    ASSERT_EQ(testing_support::runCommand(std::string(testing_support::systemPython()) + " '" + file.string() + "' '" + folder.string() + "'", &out), 0) << out;
+    EXPECT_EQ(out,
+              "compraAPP.xlsx 40 Vou.Origen T.Bien 3 FIN 05/03/2016\n"
+              "ventaAPP.xlsx 35 Vou.Origen Nombre 3 FIN 07/03/2016\n");
+}
+
+}  // namespace
