@@ -8,7 +8,8 @@
 
 namespace ado {
 
-// A date goes as the program's date text dd/mm/yyyy; the empty date as NULL.
+// A date goes as the program's date text dd/mm/yyyy, the empty date as NULL;
+// a logical as 1 or 0.
 QVariant toDriverValue(const Value& value);
 Value fromDriverValue(const QVariant& value);
 
