@@ -13,14 +13,16 @@ std::string decimalText(double value, int decimals) {
     if (!std::isfinite(value)) value = 0;
     const bool negative = value < 0;
 
-    // 15 significant digits d.dddddddddddddd and the power of ten of the first.
-    // (to_chars: the same text whatever the process's locale)
-    char buffer[40] = {};
-    std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(value), std::chars_format::scientific, 14);
+    // The shortest decimal that reads back as this number: the digits the
+    // user typed or the spreadsheet holds, d.ddd...e+x (to_chars: the same
+    // text whatever the process's locale).
+    char buffer[64] = {};
+    std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(value), std::chars_format::scientific);
+    const char* e = std::strchr(buffer, 'e');
     std::string digits;
-    digits += buffer[0];
-    digits.append(buffer + 2, 14);
-    const int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+    for (const char* p = buffer; p < e; ++p)
+        if (*p != '.') digits += *p;
+    const int exponent = std::atoi(e + 1);
 
     // Digits of |value| * 10^decimals before rounding: the first `keep` of
     // `digits` (padded with zeros), the next one decides the rounding.

@@ -1,9 +1,8 @@
 #pragma once
 // Numbers written with a fixed count of decimals, rounded as the register
 // rules want: a half rounds away from zero. The rounding works on the
-// number's first 15 significant digits, the precision a spreadsheet shows, so
-// an amount typed as 2.675 rounds to 2.68 although its binary value lies just
-// below.
+// shortest decimal form of the number, the digits as typed, so an amount
+// typed as 2.675 rounds to 2.68 although its binary value lies just below.
 #include <string>
 
 namespace dalvo {
