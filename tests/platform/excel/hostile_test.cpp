@@ -1,0 +1,199 @@
+// Broken and hostile files are bad input: Workbooks.Open throws Error, never
+// crashes, hangs or reads outside the file.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "excel_fixtures.h"
+#include "platform/excel/application.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Parts = std::vector<std::pair<std::string, std::string>>;
+
+const char* const kSheetHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+const char* const kSheetTail = "</sheetData></worksheet>";
+
+// A package with the parts of a one-sheet workbook, the sheet and shared
+// strings given.
+Parts workbookParts(const std::string& sheetXml, const std::string& sharedXml = "") {
+    Parts parts = {
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {"_rels/.rels",
+         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+         "Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml",
+         "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+         "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+         "Target=\"worksheets/sheet1.xml\"/>"
+         "<Relationship Id=\"rId2\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+         "Target=\"sharedStrings.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml", sheetXml},
+    };
+    if (!sharedXml.empty()) parts.emplace_back("xl/sharedStrings.xml", sharedXml);
+    return parts;
+}
+
+void writeZip(const fs::path& file, const Parts& parts) {
+    int error = 0;
+    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, content] : parts) {
+        zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+        ASSERT_NE(source, nullptr);
+        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE), 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The message of the Error that opening the file throws; "" when none.
+std::string openError(const fs::path& file) {
+    auto app = excel::Application::create();
+    try {
+        app->open(file.string());
+    } catch (const excel::Error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+std::string sheet(const std::string& rows) { return std::string(kSheetHead) + rows + kSheetTail; }
+
+TEST(Hostile, TheHandMadePackageItselfReads) {
+    testing_support::TempDir dir;
+    writeZip(dir / "ok.xlsx",
+             workbookParts(sheet("<row r=\"2\"><c r=\"B2\" t=\"s\"><v>0</v></c><c t=\"inlineStr\"><is><t>in</t>"
+                                 "</is></c><c><v>1.5E3</v></c></row>"),
+                           "<sst><si><t>shared</t></si></sst>"));
+    auto app = excel::Application::create();
+    excel::Worksheet& s = app->open((dir / "ok").string()).activeSheet();
+    EXPECT_EQ(s.cell(2, 2).text, "shared");
+    EXPECT_EQ(s.cell(2, 3).text, "in");  // position follows the previous cell
+    EXPECT_EQ(s.cell(2, 4).number, 1500);
+    EXPECT_EQ(s.usedRangeRowCount(), 1);
+}
+
+struct BadSheet {
+    const char* what;
+    std::string sheetXml;
+    std::string sharedXml;
+};
+
+TEST(Hostile, BrokenOrHostileXmlIsAnError) {
+    const std::string laughs =
+        "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\"><!ENTITY lol2 \"&lol;&lol;&lol;&lol;\">]>"
+        "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&lol2;</t></is></c></row>"
+        "</sheetData></worksheet>";
+    const std::string external =
+        "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+        "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&x;</t></is></c></row>"
+        "</sheetData></worksheet>";
+    const std::string bareDoctype = "<?xml version=\"1.0\"?><!DOCTYPE worksheet><worksheet/>";
+    const BadSheet cases[] = {
+        {"entity expansion", laughs, ""},
+        {"external entity", external, ""},
+        {"document type", bareDoctype, ""},
+        {"row past the last", sheet("<row r=\"1048577\"><c><v>1</v></c></row>"), ""},
+        {"row zero", sheet("<row r=\"0\"><c><v>1</v></c></row>"), ""},
+        {"absurd reference", sheet("<row r=\"1\"><c r=\"A99999999999\"><v>1</v></c></row>"), ""},
+        {"column past XFD", sheet("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"), ""},
+        {"digits first", sheet("<row r=\"1\"><c r=\"1A\"><v>1</v></c></row>"), ""},
+        {"malformed number", sheet("<row r=\"1\"><c r=\"A1\"><v>12abc</v></c></row>"), ""},
+        {"missing shared string", sheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c></row>"),
+         "<sst><si><t>only</t></si></sst>"},
+        {"negative shared string", sheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>-1</v></c></row>"),
+         "<sst><si><t>only</t></si></sst>"},
+        {"unclosed element", std::string(kSheetHead) + "<row r=\"1\"><c r=\"A1\"><v>1</v>", ""},
+        {"entity in shared strings", sheet(""),
+         "<!DOCTYPE sst [<!ENTITY e \"e\">]><sst><si><t>&e;</t></si></sst>"},
+    };
+    testing_support::TempDir dir;
+    for (const BadSheet& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeZip(dir / "bad.xlsx", workbookParts(c.sheetXml, c.sharedXml));
+        const std::string error = openError(dir / "bad.xlsx");
+        EXPECT_FALSE(error.empty());
+        if (c.sheetXml.find("DOCTYPE") != std::string::npos || c.sharedXml.find("DOCTYPE") != std::string::npos) {
+            EXPECT_NE(error.find("not allowed"), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(Hostile, PartThatInflatesFarBeyondItsSizeIsRefused) {
+    testing_support::TempDir dir;
+    // 40 MB of blanks pack to a few tens of kilobytes.
+    const std::string bomb = std::string(kSheetHead) + std::string(40u << 20, ' ') + kSheetTail;
+    writeZip(dir / "bomb.xlsx", workbookParts(bomb));
+    EXPECT_NE(openError(dir / "bomb.xlsx").find("inflates too much"), std::string::npos);
+}
+
+TEST(Hostile, MissingPartsAreErrors) {
+    testing_support::TempDir dir;
+    Parts noSheet = workbookParts(sheet(""));
+    noSheet.pop_back();  // the sheet part itself
+    writeZip(dir / "a.xlsx", noSheet);
+    Parts noWorkbook = {{"[Content_Types].xml", "<Types/>"}};
+    writeZip(dir / "b.xlsx", noWorkbook);
+    auto app = excel::Application::create();
+    EXPECT_THROW(app->open((dir / "a.xlsx").string()), excel::Error);
+    EXPECT_THROW(app->open((dir / "b.xlsx").string()), excel::Error);
+}
+
+TEST(Hostile, DamagedFilesAreErrors) {
+    testing_support::TempDir dir;
+    const std::string xlsx = readBytes(excel_tests::fixture("kinds.xlsx"));
+    const std::string xls = readBytes(excel_tests::fixture("kinds.xls"));
+    std::mt19937 random(7);
+    std::string noise(20000, '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+    std::string fakeCompound = noise;
+    fakeCompound.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    std::string flipped = xls;  // sector table entries scrambled
+    for (std::size_t i = 0x200; i < 0x400 && i < flipped.size(); ++i) flipped[i] = static_cast<char>(random());
+
+    const std::pair<const char*, std::string> files[] = {
+        {"truncated.xlsx", xlsx.substr(0, xlsx.size() / 2)},
+        {"text.xlsx", "this is not a workbook at all\n"},
+        {"empty.xlsx", ""},
+        {"noise.xls", noise},
+        {"fake-compound.xls", fakeCompound},
+        {"truncated.xls", xls.substr(0, xls.size() / 2)},
+        {"header-only.xls", xls.substr(0, 512)},
+        {"scrambled.xls", flipped},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        writeBytes(dir / name, bytes);
+        EXPECT_FALSE(openError(dir / name).empty());
+    }
+}
+
+}  // namespace
