@@ -11,7 +11,7 @@ void writeCompanyList(const std::filesystem::path& file, const std::vector<Compa
     {
         std::ofstream py(script);
         py << "import dbf, sys\n"
-              "t = dbf.Table(sys.argv[1], 'des C(40); servidor C(60); datos C(20)', dbtype='fp', codepage='cp437')\n"
+              "t = dbf.Table(sys.argv[1], 'des C(40); servidor C(60); datos C(20)', dbf_type='db3', codepage='cp437')\n"
               "t.open(dbf.READ_WRITE)\n";
         for (const auto& row : rows) {
             py << "t.append((" << "bytes.fromhex('";

@@ -18,7 +18,7 @@ struct CompanyRow {
     bool deleted = false;
 };
 
-// Writes empresa.zel (FoxPro 2 table: DES C40, SERVIDOR C60, DATOS C20) with
+// Writes empresa.zel (dBASE III table: DES C40, SERVIDOR C60, DATOS C20) with
 // python3-dbf, records in the order given.
 void writeCompanyList(const std::filesystem::path& file, const std::vector<CompanyRow>& rows);
 

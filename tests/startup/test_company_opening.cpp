@@ -46,8 +46,8 @@ TEST(CompanyOpening, OpensTheCompanyFillsTheCopiesAndNamesIt) {
     ASSERT_NE(pc, nullptr);
     EXPECT_GT(plan->liveCount(), 0u);
     EXPECT_GT(pc->liveCount(), 0u);
-    EXPECT_EQ(plan->order(), "plan1");
-    EXPECT_EQ(pc->order(), "pc1");
+    EXPECT_EQ(plan->order(), "PLAN1");  // tag names are kept upper-cased
+    EXPECT_EQ(pc->order(), "PC1");
 }
 
 TEST(CompanyOpening, LowerCaseMdbThatExistsOpens) {
