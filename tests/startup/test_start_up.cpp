@@ -15,8 +15,9 @@ QApplication& application() {
     static int argc = 1;
     static char name[] = "test_startup";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt's SQL registry is torn down before function statics.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // A panel builder that closes the main window as soon as its loop runs.
