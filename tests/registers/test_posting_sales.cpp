@@ -1,0 +1,218 @@
+// Sales posting: the amounts laid onto the voucher columns, the receivable,
+// IGV, other-taxes and income lines, credit notes and the person insert.
+#include <gtest/gtest.h>
+
+#include "registers/register_layout.h"
+#include "registers/sales_posting.h"
+#include "support/context_fixture.h"
+#include "test_posting_support.h"
+
+using posting_test::append;
+using posting_test::Cell;
+using posting_test::CompanyDatabase;
+using posting_test::date;
+using posting_test::numberOf;
+using posting_test::padded;
+using posting_test::Record;
+using posting_test::textOf;
+
+namespace {
+
+// A sale with an export value of 0, a taxable base of 100 and an IGV of 18.
+Record sale() {
+    return {
+        {"mesv", std::string("05")},     {"t", std::string("01")},        {"vou", 7.0},
+        {"fecha", date(2016, 5, 10)},    {"doc", std::string("01")},      {"numero", std::string("B001-9")},
+        {"fechad", date(2016, 5, 9)},    {"fechav", date(2016, 6, 9)},    {"codigo", std::string("CLI01")},
+        {"neto", 0.0},                   {"neto2", 100.0},                {"neto3", 0.0},
+        {"neto4", 0.0},                  {"neto5", 0.0},                  {"igv", 18.0},
+        {"neto6", 0.0},                  {"moneda", std::string("S")},    {"tc", 1.0},
+        {"glosa", std::string("Venta")}, {"ctaing", std::string("7011")}, {"ctaimp", std::string("4011")},
+        {"ctaotr", std::string("")},     {"ctatot", std::string("1212")}, {"cc", std::string("CC02")},
+        {"pre", std::string("P2")},      {"rdoc", std::string("03")},     {"rnum", std::string("R-1")},
+        {"rfec", date(2016, 4, 1)},      {"ruc", std::string("20601234567")}, {"rs", std::string("Comercial Sur")},
+        {"tipo", std::string("J")},      {"tdoci", std::string("6")},     {"mpago", std::string("003")},
+        {"ape1", std::string("Diaz")},   {"ape2", std::string("Soto")},   {"nombre", std::string("Ana")},
+    };
+}
+
+// Every amount filled, and a named other-taxes account: total 145.00,
+// income 125.00.
+Record fullSale() {
+    Record r = sale();
+    for (auto& [field, value] : r) {
+        if (field == "neto") value = 10.0;        // export value
+        if (field == "neto3") value = 5.0;        // not subject to tax
+        if (field == "neto4") value = 7.0;        // exempt
+        if (field == "neto5") value = 3.0;        // I.S.C.
+        if (field == "neto6") value = 2.0;        // other taxes
+        if (field == "ctaotr") value = std::string("4018");
+    }
+    return r;
+}
+
+Record with(Record record, const Record& changes) {
+    for (const auto& [field, value] : changes)
+        for (auto& [f, v] : record)
+            if (f == field) v = value;
+    return record;
+}
+
+struct SalesPostingTest : ::testing::Test {
+    testing_support::ContextFixture f;
+    CompanyDatabase db{f.dir.path(), f.vars};
+    dbf::Table& table = posting_test::openWorkTable(f.ctx, dalvo::salesRegister());
+};
+
+struct ExpectedLine {
+    std::string cuenta;
+    double debe, haber;
+};
+struct LinesCase {
+    const char* name;
+    Record row;
+    std::vector<ExpectedLine> lines;
+};
+
+class SalesLinesTest : public SalesPostingTest, public ::testing::WithParamInterface<LinesCase> {};
+
+TEST_P(SalesLinesTest, WritesTheRowsLinesInOrderOnTheirSides) {
+    append(table, GetParam().row);
+    dalvo::postSales(f.ctx);
+
+    auto lines = db.lines();
+    ASSERT_EQ(lines.size(), GetParam().lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(textOf(lines[i]["cuenta"]), padded(GetParam().lines[i].cuenta, 10));
+        EXPECT_DOUBLE_EQ(numberOf(lines[i]["debe"]), GetParam().lines[i].debe);
+        EXPECT_DOUBLE_EQ(numberOf(lines[i]["haber"]), GetParam().lines[i].haber);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SalesLinesTest,
+    ::testing::Values(
+        LinesCase{"taxable_base_and_igv", sale(), {{"1212", 118, 0}, {"4011", 0, 18}, {"7011", 0, 100}}},
+        LinesCase{"every_amount_with_other_taxes", fullSale(),
+                  {{"1212", 145, 0}, {"4011", 0, 18}, {"4018", 0, 2}, {"7011", 0, 125}}},
+        LinesCase{"credit_note", with(fullSale(), {{"doc", std::string("07")}}),
+                  {{"1212", 0, 145}, {"4011", 18, 0}, {"4018", 2, 0}, {"7011", 125, 0}}},
+        LinesCase{"other_taxes_without_account_stay_in_the_total",
+                  with(fullSale(), {{"ctaotr", std::string("          ")}}),
+                  {{"1212", 145, 0}, {"4011", 0, 18}, {"7011", 0, 125}}},
+        LinesCase{"named_other_taxes_account_with_no_amount",
+                  with(sale(), {{"ctaotr", std::string("4018")}}),
+                  {{"1212", 118, 0}, {"4011", 0, 18}, {"4018", 0, 0}, {"7011", 0, 100}}},
+        LinesCase{"isc_only_goes_to_receivable_and_income",
+                  with(sale(), {{"neto2", 0.0}, {"igv", 0.0}, {"neto5", 10.0}}),
+                  {{"1212", 10, 0}, {"4011", 0, 0}, {"7011", 0, 10}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every column of every line of an ordinary sale and of a credit note.
+TEST_F(SalesPostingTest, EveryArgumentPositionOfEveryLine) {
+    append(table, fullSale());
+    append(table, with(fullSale(), {{"doc", std::string("07")}, {"numero", std::string("NC-2")}}));
+    dalvo::postSales(f.ctx);
+
+    auto lines = db.lines();
+    ASSERT_EQ(lines.size(), 8u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto row = lines[i];
+        const bool creditNote = i >= 4;
+        const std::size_t line = i % 4;  // receivable, IGV, other taxes, income
+        const bool receivableOfCreditNote = creditNote && line == 0;
+        const std::map<std::string, Cell> expected = {
+            {"auser", std::string("MOTOR")},
+            {"mtv", "MOTOR" + std::to_string(10000000 + i)},
+            {"moneda", std::string("S")},
+            {"t", std::string("01")},
+            {"vou", 7.0},
+            {"tc", 1.0},
+            {"ecar", std::string(" ")},
+            {"mesv", std::string("05")},
+            {"fecha", std::string("10/05/2016")},
+            {"fechad", std::string("09/05/2016")},
+            {"fechav", std::string("09/06/2016")},
+            // taxable base, export value, 0, 0, exempt, not subject, other taxes, I.S.C.
+            {"neto", 100.0}, {"neto2", 10.0}, {"neto3", 0.0}, {"neto4", 0.0}, {"neto5", 7.0},
+            {"neto6", 5.0}, {"neto7", 2.0}, {"neto8", 3.0}, {"igv", 18.0},
+            {"rut", padded("20601234567", 15)},
+            {"glosa", padded("Venta", 60)},
+            {"cc", padded("CC02", 10)},
+            {"pre", padded("P2", 10)},
+            {"fe", std::string(" ")},
+            {"rfecha", std::string("01/04/2016")},
+            {"rmonto", 0.0}, {"rigv", 0.0},
+            {"rdoc", std::string("03")},
+            {"rcoddes", std::string(" ")}, {"rnumdes", std::string(" ")},
+            {"rcodtasa", std::string(" ")}, {"rindret", std::string(" ")},
+            {"mpago", std::string(" ")},
+            {"snumero", std::string(40, ' ')},
+            {"sfecha", std::string("01/01/1970")},
+            {"serie", std::string(" ")},
+            {"tl", std::string(line == 1 ? "V" : " ")},
+            {"numero", padded(receivableOfCreditNote ? "R-1" : creditNote ? "NC-2" : "B001-9", 40)},
+            {"doc", std::string(receivableOfCreditNote ? " " : creditNote ? "07" : "01")},
+            {"rtdoc", std::string(receivableOfCreditNote ? "07" : " ")},
+            {"rnumero", padded(receivableOfCreditNote ? "NC-2" : "R-1", 40)},
+            {"mesc", std::monostate{}},
+        };
+        for (const auto& [column, value] : expected) {
+            SCOPED_TRACE(column);
+            if (std::holds_alternative<double>(value))
+                EXPECT_DOUBLE_EQ(numberOf(row[column]), std::get<double>(value));
+            else
+                EXPECT_EQ(row[column], value);
+        }
+    }
+}
+
+TEST_F(SalesPostingTest, PostingMonthTotalsAndPerson) {
+    append(table, with(sale(), {{"t", std::string("00")}, {"fecha", date(2016, 1, 2)}, {"mesv", std::string("01")}}));
+    append(table, with(sale(), {{"t", std::string("95")}, {"fecha", date(2016, 12, 2)}, {"mesv", std::string("12")},
+                                {"moneda", std::string("D")}, {"tc", 3.25}}));
+    append(table, with(sale(), {{"t", std::string("95")}, {"fecha", date(2016, 11, 2)}, {"mesv", std::string("11")}}));
+    dalvo::postSales(f.ctx);
+
+    auto lines = db.lines();
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0]["mesv"], Cell(std::string("00")));
+    EXPECT_EQ(lines[3]["mesv"], Cell(std::string("13")));
+    EXPECT_EQ(lines[6]["mesv"], Cell(std::string("11")));
+    EXPECT_DOUBLE_EQ(db.total("1212", "debe00"), 118);
+    EXPECT_DOUBLE_EQ(db.total("1212", "debe13"), 383.5);
+    EXPECT_DOUBLE_EQ(db.total("1212", "debed13"), 118);
+    EXPECT_DOUBLE_EQ(db.total("12", "debe11"), 118);
+    EXPECT_DOUBLE_EQ(db.total("7011", "haber13"), 325);
+    EXPECT_DOUBLE_EQ(db.total("70", "haberd00"), 100);
+
+    auto persons = db.rows("SELECT * FROM zel_pc WHERE rut = 'CLI01'");
+    ASSERT_EQ(persons.size(), 1u);  // the same customer three times: refused twice
+    auto p = persons[0];
+    EXPECT_EQ(p["rut"], Cell(padded("CLI01", 15)));
+    EXPECT_EQ(p["codigo"], Cell(padded("20601234567", 15)));
+    EXPECT_EQ(p["rs"], Cell(padded("Comercial Sur", 60)));
+    EXPECT_EQ(p["nom1"], Cell(padded("Ana", 20)));
+    EXPECT_EQ(p["nom2"], Cell(std::string(" ")));
+    EXPECT_EQ(p["ape1"], Cell(padded("Diaz", 20)));
+    EXPECT_EQ(p["ape2"], Cell(padded("Soto", 20)));
+    EXPECT_EQ(p["tipo"], Cell(std::string("J")));
+    EXPECT_EQ(p["pnj"], Cell(std::string("6")));
+    ASSERT_EQ(f.port.alerts.size(), 1u);
+    EXPECT_EQ(f.port.alerts[0].text, " Proceso Terminado");
+    EXPECT_EQ(f.port.alerts[0].title, " ");
+    EXPECT_TRUE(f.port.errors.empty());
+    EXPECT_TRUE(table.eof());
+}
+
+TEST_F(SalesPostingTest, AnEmptyWorkTablePostsNothingAndTellsTheEnd) {
+    dalvo::postSales(f.ctx);
+    EXPECT_TRUE(db.lines().empty());
+    ASSERT_EQ(f.port.alerts.size(), 1u);
+    EXPECT_EQ(f.port.alerts[0].text, " Proceso Terminado");
+    EXPECT_EQ(f.port.alerts[0].title, " ");
+}
+
+}  // namespace

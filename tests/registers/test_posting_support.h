@@ -1,0 +1,149 @@
+#pragma once
+// What the tests of the voucher writer and the postings share: a company
+// database opened as a company opening opens it, a second, plain SQLite
+// connection on the same file to look at what arrived (and to seed rows or
+// add refusals), and work tables filled record by record.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "demo_schema.h"
+#include "platform/ado/ado.h"
+#include "platform/ado/jet_sqlite.h"
+#include "platform/dbf/table.h"
+#include "platform/kit/date.h"
+#include "registers/register_layout.h"
+#include "registers/voucher_writer.h"
+#include "startup/context.h"
+
+namespace posting_test {
+
+// A value as SQLite holds it.
+using Cell = std::variant<std::monostate, std::int64_t, double, std::string>;
+using Row = std::map<std::string, Cell>;
+
+inline std::string textOf(const Cell& c) {
+    if (const auto* s = std::get_if<std::string>(&c)) return *s;
+    throw std::runtime_error("not a text");
+}
+inline double numberOf(const Cell& c) {
+    if (const auto* d = std::get_if<double>(&c)) return *d;
+    if (const auto* i = std::get_if<std::int64_t>(&c)) return static_cast<double>(*i);
+    throw std::runtime_error("not a number");
+}
+
+class CompanyDatabase {
+public:
+    CompanyDatabase(const std::filesystem::path& folder, dalvo::ProcessVariables& vars, bool withSampleData = true,
+                    ado::Route route = ado::Route::Native)
+        : path_(folder / "empresa01.mdb") {
+        demo::createCompanyDatabase(path_, withSampleData);
+        auto connection = std::make_shared<ado::Connection>(route);
+        connection->Open("Provider='Microsoft.Jet.OLEDB.4.0'; Data Source='" + path_.string() + "'");
+        auto command = std::make_shared<ado::Command>();
+        command->setActiveConnection(connection);
+        vars.OCON = connection;
+        vars.OCOMANDO = command;
+
+        sqlite3* raw = nullptr;
+        if (sqlite3_open(path_.string().c_str(), &raw) != SQLITE_OK) throw std::runtime_error("cannot open");
+        raw_.reset(raw);
+        ado::registerJetFunctions(raw);
+    }
+
+    const std::filesystem::path& path() const { return path_; }
+
+    void exec(const std::string& sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(raw_.get(), sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string why = err ? err : "?";
+            sqlite3_free(err);
+            throw std::runtime_error(why + " in " + sql);
+        }
+    }
+
+    std::vector<Row> rows(const std::string& sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(raw_.get(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string(sqlite3_errmsg(raw_.get())) + " in " + sql);
+        std::vector<Row> out;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            Row row;
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                Cell cell;
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_INTEGER: cell = static_cast<std::int64_t>(sqlite3_column_int64(st, i)); break;
+                case SQLITE_FLOAT: cell = sqlite3_column_double(st, i); break;
+                case SQLITE_TEXT:
+                    cell = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                       static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+                    break;
+                default: break;
+                }
+                row[sqlite3_column_name(st, i)] = cell;
+            }
+            out.push_back(std::move(row));
+        }
+        sqlite3_finalize(st);
+        return out;
+    }
+
+    // The voucher lines in the order they were written.
+    std::vector<Row> lines() { return rows("SELECT * FROM zel_vou ORDER BY id"); }
+    // One total column of one chart row (matched byte for byte).
+    double total(const std::string& cuenta, const std::string& column) {
+        auto r = rows("SELECT " + column + " AS v FROM zel_plan WHERE cuenta = '" + cuenta + "' COLLATE BINARY");
+        if (r.size() != 1) throw std::runtime_error("no single chart row " + cuenta);
+        return numberOf(r[0]["v"]);
+    }
+    // Every month total of every account, to see that nothing moved.
+    std::vector<Row> allTotals() { return rows("SELECT * FROM zel_plan ORDER BY id"); }
+
+private:
+    struct CloseDb {
+        void operator()(sqlite3* db) const { sqlite3_close(db); }
+    };
+    std::filesystem::path path_;
+    std::unique_ptr<sqlite3, CloseDb> raw_;
+};
+
+// A work-table value: a text, a number or a date.
+using FieldValue = std::variant<std::string, double, kit::Date>;
+using Record = std::vector<std::pair<std::string, FieldValue>>;
+
+// Creates the register's work table empty and opens it under its name, as the
+// workbook import leaves it.
+inline dbf::Table& openWorkTable(dalvo::Context& ctx, const dalvo::RegisterLayout& layout) {
+    const auto file = ctx.workFolder / (std::string(layout.workTable) + ".dbf");
+    dbf::createTable(file, layout.structure);
+    dbf::Table* table = ctx.areas.open(layout.workTable, file, dbf::OpenOptions{});
+    if (!table) throw std::runtime_error("work table not opened");
+    return *table;
+}
+
+inline void append(dbf::Table& table, const Record& record) {
+    table.appendBlank();
+    for (const auto& [field, value] : record) {
+        if (const auto* s = std::get_if<std::string>(&value)) table.putString(field, *s);
+        else if (const auto* d = std::get_if<double>(&value)) table.putNumber(field, *d);
+        else table.putDate(field, std::get<kit::Date>(value));
+    }
+}
+
+inline kit::Date date(int y, int m, int d) { return kit::Date::fromYmd(y, m, d); }
+
+// A text padded with blanks to a field's width, as the work table gives it back.
+inline std::string padded(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+}  // namespace posting_test

@@ -1,0 +1,351 @@
+// The voucher writer: the line's 47 columns, the defaults and cuts, the
+// account totals of the posting month, and a line the database refuses.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "registers/voucher_writer.h"
+#include "support/context_fixture.h"
+#include "test_posting_support.h"
+
+using dalvo::IV;
+using dalvo::IvArg;
+using dalvo::IvArgs;
+using posting_test::Cell;
+using posting_test::CompanyDatabase;
+using posting_test::date;
+using posting_test::numberOf;
+using posting_test::textOf;
+namespace iv = dalvo::iv;
+
+namespace {
+
+void set(IvArgs& args, int position, IvArg value) {
+    if (args.size() < static_cast<std::size_t>(position)) args.resize(static_cast<std::size_t>(position));
+    args[static_cast<std::size_t>(position - 1)] = std::move(value);
+}
+
+// 42 arguments, each distinct, as a posting passes them.
+IvArgs fortyTwo() {
+    IvArgs a;
+    set(a, iv::Vou, 15.0);
+    set(a, iv::Origin, std::string("0234"));
+    set(a, iv::Rate, 3.123456789);
+    set(a, iv::Account, std::string("6011      "));
+    set(a, iv::Debit, 100.0);
+    set(a, iv::Credit, 0.0);
+    set(a, iv::Currency, std::string("S"));
+    set(a, iv::BalanceFlag, std::string(" "));
+    set(a, iv::Ecar, std::string("E"));
+    set(a, iv::Number, std::string("F001-123  "));
+    set(a, iv::DocType, std::string("01"));
+    set(a, iv::DocDate, date(2016, 3, 4));
+    set(a, iv::DueDate, date(2016, 4, 4));
+    for (int p = iv::Neto; p <= iv::Neto8; ++p) set(a, p, 1.5 + (p - iv::Neto));
+    set(a, iv::Igv, 18.0);
+    set(a, iv::IgvMark, std::string("C"));
+    set(a, iv::Rut, std::string("20100070970    "));
+    set(a, iv::Description, std::string(75, 'g'));
+    set(a, iv::CostCentre, std::string("CC01"));
+    set(a, iv::Budget, std::string("P1"));
+    set(a, iv::Fe, std::string("F"));
+    set(a, iv::RefDocType, std::string("01"));
+    set(a, iv::RefNumber, std::string("R-9"));
+    set(a, iv::RefDate, date(2016, 2, 1));
+    set(a, iv::RefAmount, 11.0);
+    set(a, iv::RefIgv, 2.0);
+    set(a, iv::SecondRefDocType, std::string("03"));
+    set(a, iv::RCodDes, std::string("cd"));
+    set(a, iv::RNumDes, std::string("nd"));
+    set(a, iv::RCodTasa, std::string("ct"));
+    set(a, iv::RIndRet, std::string("ir"));
+    set(a, iv::LineKey, std::string("00000000"));
+    set(a, iv::PaymentMeans, std::string("009"));
+    set(a, iv::SecondNumber, std::string("S-77"));
+    set(a, iv::SecondDate, date(2016, 5, 6));
+    return a;
+}
+
+struct VoucherWriterTest : ::testing::Test {
+    testing_support::ContextFixture f;
+    CompanyDatabase db{f.dir.path(), f.vars};
+
+    void SetUp() override {
+        f.vars.W_MMES = "03";
+        f.vars.WCFECHA = date(2016, 3, 5);
+    }
+};
+
+TEST_F(VoucherWriterTest, WritesTheFortySevenColumnsInTheirForms) {
+    IV(f.ctx, "03", fortyTwo());
+
+    auto lines = db.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    auto row = lines[0];
+    const std::map<std::string, Cell> expected = {
+        {"auser", std::string("MOTOR")},     {"moneda", std::string("S")},
+        {"t", std::string("02")},            {"mtv", std::string("MOTOR10000000")},
+        {"vou", 15.0},                       {"cuenta", std::string("6011      ")},
+        {"debe", 100.0},                     {"haber", 0.0},
+        {"tc", 3.1234568},                   {"ecar", std::string("E")},
+        {"numero", std::string("F001-123  ")}, {"mesv", std::string("03")},
+        {"doc", std::string("01")},          {"fecha", std::string("05/03/2016")},
+        {"fechad", std::string("04/03/2016")}, {"neto", 1.5},
+        {"neto2", 2.5},                      {"neto3", 3.5},
+        {"neto4", 4.5},                      {"neto5", 5.5},
+        {"neto6", 6.5},                      {"neto7", 7.5},
+        {"neto8", 8.5},                      {"igv", 18.0},
+        {"tl", std::string("C")},            {"rut", std::string("20100070970    ")},
+        {"fechav", std::string("04/04/2016")}, {"glosa", std::string(60, 'g')},
+        {"pre", std::string("P1")},          {"fe", std::string("F")},
+        {"cc", std::string("CC01")},         {"rnumero", std::string("R-9")},
+        {"rtdoc", std::string("01")},        {"rfecha", std::string("01/02/2016")},
+        {"rmonto", 11.0},                    {"rigv", 2.0},
+        {"rdoc", std::string("03")},         {"rcoddes", std::string("cd")},
+        {"rnumdes", std::string("nd")},      {"rcodtasa", std::string("ct")},
+        {"rindret", std::string("ir")},      {"mpago", std::string("009")},
+        {"snumero", std::string("S-77")},    {"serie", std::string(" ")},
+        {"sfecha", std::string("06/05/2016")}, {"mesc", std::monostate{}},
+    };
+    for (const auto& [column, value] : expected) {
+        SCOPED_TRACE(column);
+        if (std::holds_alternative<double>(value))
+            EXPECT_DOUBLE_EQ(numberOf(row[column]), std::get<double>(value));
+        else
+            EXPECT_EQ(row[column], value);
+    }
+    EXPECT_EQ(textOf(row["afecha"]), kit::Date::today().toText());
+    EXPECT_TRUE(std::regex_match(textOf(row["ahora"]), std::regex("([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]")));
+    // Every column the writer fills, and nothing else, besides the row id.
+    EXPECT_EQ(row.size(), demo::voucherColumns().size() + 2);
+    EXPECT_TRUE(f.port.alerts.empty());
+    EXPECT_TRUE(f.port.errors.empty());
+}
+
+// Positions 40, 41 and 43 default only when not passed; dates default when
+// not passed or empty; the voucher date has no default.
+TEST_F(VoucherWriterTest, DefaultsApplyToArgumentsNotPassedAndToEmptyDates) {
+    struct Case {
+        const char* name;
+        std::function<void(IvArgs&)> change;
+        std::map<std::string, Cell> expected;
+    };
+    const std::vector<Case> cases = {
+        {"42 arguments: serie is a blank",
+         [](IvArgs&) {},
+         {{"serie", std::string(" ")}}},
+        {"the 43rd argument goes to serie",
+         [](IvArgs& a) { set(a, iv::GoodsType, std::string("1")); },
+         {{"serie", std::string("1")}}},
+        {"39 arguments: mpago, snumero, serie blank, sfecha 01/01/1970",
+         [](IvArgs& a) { a.resize(39); },
+         {{"mpago", std::string(" ")}, {"snumero", std::string(" ")}, {"serie", std::string(" ")},
+          {"sfecha", std::string("01/01/1970")}}},
+        {"arguments passed as nothing are not passed",
+         [](IvArgs& a) {
+             set(a, iv::PaymentMeans, std::monostate{});
+             set(a, iv::SecondNumber, std::monostate{});
+             set(a, iv::SecondDate, std::monostate{});
+         },
+         {{"mpago", std::string(" ")}, {"snumero", std::string(" ")}, {"sfecha", std::string("01/01/1970")}}},
+        {"empty texts passed stay empty",
+         [](IvArgs& a) {
+             set(a, iv::PaymentMeans, std::string());
+             set(a, iv::SecondNumber, std::string());
+             set(a, iv::GoodsType, std::string());
+         },
+         {{"mpago", std::string()}, {"snumero", std::string()}, {"serie", std::string()}}},
+        {"empty dates become 01/01/1970",
+         [](IvArgs& a) {
+             for (int p : {int(iv::DocDate), int(iv::DueDate), int(iv::RefDate), int(iv::SecondDate)})
+                 set(a, p, kit::Date());
+         },
+         {{"fechad", std::string("01/01/1970")}, {"fechav", std::string("01/01/1970")},
+          {"rfecha", std::string("01/01/1970")}, {"sfecha", std::string("01/01/1970")}}},
+        {"short origin and description are kept",
+         [](IvArgs& a) {
+             set(a, iv::Origin, std::string("7"));
+             set(a, iv::Description, std::string("O'Brien"));
+         },
+         {{"t", std::string("7")}, {"glosa", std::string("O'Brien")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec("DELETE FROM zel_vou");
+        IvArgs args = fortyTwo();
+        c.change(args);
+        IV(f.ctx, "03", args);
+        auto lines = db.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        for (const auto& [column, value] : c.expected) {
+            SCOPED_TRACE(column);
+            EXPECT_EQ(lines[0][column], value);
+        }
+    }
+}
+
+TEST_F(VoucherWriterTest, AnEmptyVoucherDateIsWrittenAsAnEmptyDateText) {
+    for (const std::optional<kit::Date>& voucherDate : {std::optional<kit::Date>(kit::Date()), std::optional<kit::Date>()}) {
+        db.exec("DELETE FROM zel_vou");
+        f.vars.WCFECHA = voucherDate;
+        IV(f.ctx, "03", fortyTwo());
+        auto lines = db.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(textOf(lines[0]["fecha"]), "  /  /    ");
+    }
+}
+
+TEST_F(VoucherWriterTest, QuotesAndSemicolonsInEveryTextColumnArriveWhole) {
+    IvArgs args = fortyTwo();
+    std::map<std::string, std::string> expected;
+    const std::vector<std::pair<int, std::string>> texts = {
+        {iv::Origin, "t"},         {iv::Account, "cuenta"},  {iv::Currency, "moneda"}, {iv::Ecar, "ecar"},
+        {iv::Number, "numero"},    {iv::DocType, "doc"},     {iv::IgvMark, "tl"},      {iv::Rut, "rut"},
+        {iv::Description, "glosa"}, {iv::CostCentre, "cc"},  {iv::Budget, "pre"},      {iv::Fe, "fe"},
+        {iv::RefDocType, "rtdoc"}, {iv::RefNumber, "rnumero"}, {iv::SecondRefDocType, "rdoc"},
+        {iv::RCodDes, "rcoddes"},  {iv::RNumDes, "rnumdes"}, {iv::RCodTasa, "rcodtasa"}, {iv::RIndRet, "rindret"},
+        {iv::PaymentMeans, "mpago"}, {iv::SecondNumber, "snumero"}, {iv::GoodsType, "serie"},
+    };
+    for (const auto& [position, column] : texts) {
+        // The origin keeps two characters.
+        const std::string value = position == iv::Origin ? "';" : "O'x; \"" + column + "\"); DROP TABLE zel_vou; --";
+        set(args, position, value);
+        expected[column] = value;
+    }
+    IV(f.ctx, "0'", args);
+    expected["mesv"] = "0'";
+
+    auto lines = db.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    for (const auto& [column, value] : expected) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(lines[0].at(column), Cell(value));
+    }
+}
+
+TEST_F(VoucherWriterTest, ExchangeRateIsRoundedToSevenDecimalsHalfAwayFromZero) {
+    for (const auto& [rate, stored] : std::vector<std::pair<double, double>>{
+             {3.25, 3.25}, {3.12345675, 3.1234568}, {-3.12345675, -3.1234568}, {0.00000004, 0.0}, {2.99999994, 2.9999999}, {2.99999995, 3.0}}) {
+        SCOPED_TRACE(rate);
+        db.exec("DELETE FROM zel_vou");
+        IvArgs args = fortyTwo();
+        set(args, iv::Rate, rate);
+        IV(f.ctx, "03", args);
+        EXPECT_DOUBLE_EQ(numberOf(db.lines().at(0)["tc"]), stored);
+    }
+}
+
+// --- account totals ------------------------------------------------------
+
+struct TotalsCase {
+    const char* name;
+    std::string currency;
+    double rate, debit, credit;
+    std::string month;
+    double debeLocal, haberLocal, debeD, haberD;
+};
+
+class AccountTotalsTest : public VoucherWriterTest, public ::testing::WithParamInterface<TotalsCase> {};
+
+double sumOfTotals(CompanyDatabase& db) {
+    double sum = 0;
+    for (auto& row : db.allTotals())
+        for (auto& [column, value] : row)
+            if (column.rfind("debe", 0) == 0 || column.rfind("haber", 0) == 0) sum += numberOf(value);
+    return sum;
+}
+
+TEST_P(AccountTotalsTest, AddsTheConvertedAmountsToTheAccountAndItsParent) {
+    const auto& c = GetParam();
+    f.vars.W_MMES = c.month;
+    IvArgs args = fortyTwo();
+    set(args, iv::Currency, c.currency);
+    set(args, iv::Rate, c.rate);
+    set(args, iv::Debit, c.debit);
+    set(args, iv::Credit, c.credit);
+    IV(f.ctx, c.month, args);
+
+    for (const char* account : {"6011", "60"}) {
+        SCOPED_TRACE(account);
+        EXPECT_DOUBLE_EQ(db.total(account, "debe" + c.month), c.debeLocal);
+        EXPECT_DOUBLE_EQ(db.total(account, "haber" + c.month), c.haberLocal);
+        EXPECT_DOUBLE_EQ(db.total(account, "debed" + c.month), c.debeD);
+        EXPECT_DOUBLE_EQ(db.total(account, "haberd" + c.month), c.haberD);
+    }
+    // No other column or account moved.
+    EXPECT_NEAR(sumOfTotals(db), 2 * (c.debeLocal + c.haberLocal + c.debeD + c.haberD), 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AccountTotalsTest,
+    ::testing::Values(
+        TotalsCase{"currency D rate 3.25", "D", 3.25, 100, 0, "03", 325, 0, 100, 0},
+        TotalsCase{"currency D credit", "D", 3.25, 0, 10.01, "03", 0, 32.53, 0, 10.01},
+        TotalsCase{"currency D rate 0", "D", 0, 100, 40, "03", 0, 0, 100, 40},
+        TotalsCase{"blank currency rate 3.25", " ", 3.25, 100, 0, "03", 100, 0, 30.77, 0},
+        TotalsCase{"blank currency rate 3.25 credit", " ", 3.25, 0, 10, "03", 0, 10, 0, 3.08},
+        TotalsCase{"blank currency rate 0", " ", 0, 100, 40, "03", 100, 40, 0, 0},
+        TotalsCase{"currency S, a half rounds away from zero", "S", 1, 1.005, 0, "03", 1.005, 0, 1.01, 0},
+        TotalsCase{"negative amounts round away from zero", "S", 1, -1.005, 0, "03", -1.005, 0, -1.01, 0},
+        TotalsCase{"closing month 13", "D", 3.25, 100, 0, "13", 325, 0, 100, 0},
+        TotalsCase{"opening month 00", " ", 2, 0, 50, "00", 0, 50, 0, 25}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+TEST_F(VoucherWriterTest, AMonthThatIsNoPostingMonthInsertsTheLineWithoutTotals) {
+    const auto before = db.allTotals();
+    for (const std::optional<std::string>& month :
+         {std::optional<std::string>("  "), std::optional<std::string>("1/"), std::optional<std::string>("3"),
+          std::optional<std::string>("14"), std::optional<std::string>("03 "), std::optional<std::string>()}) {
+        db.exec("DELETE FROM zel_vou");
+        f.vars.W_MMES = month;
+        const std::string mesv = month.value_or("");
+        IV(f.ctx, mesv, fortyTwo());
+        auto lines = db.lines();
+        ASSERT_EQ(lines.size(), 1u) << mesv;
+        EXPECT_EQ(lines[0]["mesv"], Cell(mesv));
+        EXPECT_EQ(db.allTotals(), before) << mesv;
+    }
+}
+
+TEST_F(VoucherWriterTest, ParentIsTheFirstTwoCharactersOfTheAccountAsPassed) {
+    IvArgs args = fortyTwo();
+    set(args, iv::Account, std::string("4212"));
+    set(args, iv::Credit, 50.0);
+    set(args, iv::Debit, 0.0);
+    IV(f.ctx, "03", args);
+    EXPECT_DOUBLE_EQ(db.total("4212", "haber03"), 50);
+    EXPECT_DOUBLE_EQ(db.total("42", "haber03"), 50);
+    EXPECT_DOUBLE_EQ(db.total("40", "haber03"), 0);
+    EXPECT_DOUBLE_EQ(db.total("6011", "haber03"), 0);
+}
+
+// The database refuses a line: nothing is shown, its amounts stay out of the
+// totals, and the next line is written and counted.
+TEST_F(VoucherWriterTest, ALineTheDatabaseRefusesAddsNothingToTheTotals) {
+    db.exec("CREATE TRIGGER refuse_line BEFORE INSERT ON zel_vou WHEN NEW.glosa = 'refuse me' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const auto before = db.allTotals();
+
+    IvArgs refused = fortyTwo();
+    set(refused, iv::Description, std::string("refuse me"));
+    IV(f.ctx, "03", refused);
+    EXPECT_TRUE(db.lines().empty());
+    EXPECT_EQ(db.allTotals(), before);
+    EXPECT_TRUE(f.port.alerts.empty());
+    EXPECT_TRUE(f.port.errors.empty());
+
+    IvArgs accepted = fortyTwo();
+    set(accepted, iv::Debit, 40.0);
+    IV(f.ctx, "03", accepted);
+    ASSERT_EQ(db.lines().size(), 1u);
+    EXPECT_EQ(db.lines()[0]["mtv"], Cell(std::string("MOTOR10000000")));
+    EXPECT_DOUBLE_EQ(db.total("6011", "debe03"), 40);
+    EXPECT_DOUBLE_EQ(db.total("60", "debe03"), 40);
+}
+
+}  // namespace
