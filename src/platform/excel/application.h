@@ -1,7 +1,8 @@
 #pragma once
 // The spreadsheet application's members that the program drives, over real
 // workbook files: .xlsx read by a streaming parser over the zip, .xls read
-// with freexl, .xlsx written with libxlsxwriter. Paths may use '\' or '/'.
+// record by record from its compound document, .xlsx written with
+// libxlsxwriter. Paths may use '\' or '/'.
 #include <cstdint>
 #include <filesystem>
 #include <memory>

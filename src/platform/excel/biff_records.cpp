@@ -1,6 +1,10 @@
 #include "platform/excel/biff_records.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "platform/excel/limits.h"
+#include "platform/win/cp437.h"
 
 #include "platform/excel/application.h"
 #include "platform/excel/number_format.h"
@@ -10,7 +14,9 @@ namespace {
 
 constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kWindow1 = 0x003D, kDateMode = 0x0022,
                         kBoundSheet = 0x0085, kXf = 0x00E0, kFormat = 0x041E, kFormula = 0x0006,
-                        kString = 0x0207, kBoolErr = 0x0205, kDimensions = 0x0200, kWindow2 = 0x023E;
+                        kString = 0x0207, kBoolErr = 0x0205, kDimensions = 0x0200, kWindow2 = 0x023E,
+                        kSst = 0x00FC, kContinue = 0x003C, kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD,
+                        kLabelSst = 0x00FD, kLabel = 0x0204, kRString = 0x00D6;
 
 struct Record {
     std::uint16_t type = 0;
@@ -101,6 +107,90 @@ std::string shortString(const Record& r, std::size_t at, int version) {
     return version == 8 ? biff8Chars(r, at + 1, count) : biff5Chars(r, at + 1, count);
 }
 
+// The shared string table: an SST record and the CONTINUE records after it.
+// A string's characters may break across records; the continuation then
+// starts with a fresh flags byte that says whether the rest is 8 or 16 bits.
+class SstReader {
+public:
+    void add(const Record& r) { segments_.emplace_back(r.data, r.size); }
+
+    std::vector<std::string> strings() {
+        std::vector<std::string> out;
+        if (segments_.empty()) return out;
+        skip(4);
+        const std::uint32_t unique = u32();
+        if (unique > limits::kMaxSharedStrings) throw Error("damaged workbook: too many shared strings");
+        out.reserve(std::min<std::size_t>(unique, 65536));  // the count is not trusted for memory
+        for (std::uint32_t i = 0; i < unique && !atEnd(); ++i) {
+            const std::size_t count = u16();
+            const unsigned flags = byte();
+            const std::size_t runs = (flags & 0x08) ? u16() : 0;
+            const std::size_t extra = (flags & 0x04) ? u32() : 0;
+            std::string utf8;
+            bool wide = flags & 0x01;
+            for (std::size_t c = 0; c < count; ++c) {
+                if (offset_ >= segment().second && !atEnd()) {
+                    next();
+                    wide = byte() & 0x01;  // the continuation's own flags byte
+                }
+                if (wide) {
+                    const unsigned lo = byte();
+                    appendUtf8(utf8, lo | (byte() << 8));
+                } else {
+                    appendUtf8(utf8, byte());
+                }
+            }
+            skip(4 * runs + extra);
+            out.push_back(win::utf8ToCp437(utf8));
+        }
+        return out;
+    }
+
+private:
+    const std::pair<const unsigned char*, std::size_t>& segment() const { return segments_[index_]; }
+    bool atEnd() const { return index_ >= segments_.size() || (index_ + 1 == segments_.size() && offset_ >= segment().second); }
+    void next() {
+        ++index_;
+        offset_ = 0;
+    }
+    unsigned byte() {
+        while (index_ < segments_.size() && offset_ >= segment().second) next();
+        if (index_ >= segments_.size()) throw Error("damaged workbook: shared strings cut short");
+        return segment().first[offset_++];
+    }
+    unsigned u16() {
+        const unsigned lo = byte();
+        return lo | (byte() << 8);
+    }
+    std::uint32_t u32() {
+        const std::uint32_t lo = u16();
+        return lo | (static_cast<std::uint32_t>(u16()) << 16);
+    }
+    void skip(std::size_t n) {
+        while (n > 0 && index_ < segments_.size()) {
+            const std::size_t here = std::min(n, segment().second - offset_);
+            offset_ += here;
+            n -= here;
+            if (n > 0) next();
+        }
+    }
+    std::vector<std::pair<const unsigned char*, std::size_t>> segments_;
+    std::size_t index_ = 0, offset_ = 0;
+};
+
+// A compact number: 30 bits of integer or of the top of a double, possibly
+// to be divided by 100.
+double rkValue(std::uint32_t rk) {
+    double value;
+    if (rk & 0x02) {
+        value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+    } else {
+        const std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 0x01) ? value / 100 : value;
+}
+
 const char* errorText(unsigned code) {
     switch (code) {
         case 0x00: return "#NULL!";
@@ -130,8 +220,18 @@ BiffGlobals readBiffGlobals(const std::string& stream) {
         throw Error("unsupported workbook version");
     std::vector<std::pair<int, std::string>> formats;
     std::vector<int> xfFormats;
+    SstReader sst;
+    bool inSst = false;
     while (records.next(r) && r.type != kEof) {
+        if (r.type == kContinue) {
+            if (inSst) sst.add(r);
+            continue;
+        }
+        inSst = r.type == kSst;
         switch (r.type) {
+            case kSst:
+                sst.add(r);
+                break;
             case kWindow1:
                 if (globals.activeTab < 0 && r.size >= 12) globals.activeTab = r.u16(10);
                 break;
@@ -152,6 +252,7 @@ BiffGlobals readBiffGlobals(const std::string& stream) {
                 break;
         }
     }
+    globals.sharedStrings = std::make_shared<const std::vector<std::string>>(sst.strings());
     for (int id : xfFormats) {
         bool date = isBuiltInDateFormat(id);
         for (const auto& [formatId, code] : formats)
@@ -161,17 +262,23 @@ BiffGlobals readBiffGlobals(const std::string& stream) {
     return globals;
 }
 
-BiffSheetRecords readBiffSheet(const std::string& stream, const BiffGlobals& globals, std::uint32_t offset) {
+BiffSheetRecords readBiffSheet(const std::string& stream, const BiffGlobals& globals, std::uint32_t offset,
+                               SheetData* cells) {
     BiffSheetRecords sheet;
     Records records(stream, offset);
     Record r;
     if (!records.next(r) || r.type != kBof) throw Error("damaged workbook: sheet does not start where listed");
-    int depth = 1;                     // charts embedded in the sheet nest their own BOF..EOF
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    std::size_t pendingString = kNone;  // a formula whose text result follows in a STRING record
-    auto isDate = [&](std::uint16_t xf) {
-        return xf < globals.dateFormats.size() && globals.dateFormats[xf];
+    int depth = 1;  // charts embedded in the sheet nest their own BOF..EOF
+    // A formula whose text result follows in a STRING record.
+    int pendingRow = 0, pendingColumn = 0;
+    const auto isDate = [&](std::uint16_t xf) { return xf < globals.dateFormats.size() && globals.dateFormats[xf]; };
+    const auto addNumber = [&](int row, int column, std::uint16_t xf, double value) {
+        if (isDate(xf))
+            cells->addDateSerial(row, column, value);
+        else
+            cells->addNumber(row, column, value);
     };
+    const auto text = [&](std::string utf8) { return win::utf8ToCp437(utf8); };
     while (depth > 0 && records.next(r)) {
         if (r.type == kBof) {
             ++depth;
@@ -182,87 +289,96 @@ BiffSheetRecords readBiffSheet(const std::string& stream, const BiffGlobals& glo
             continue;
         }
         if (depth > 1) continue;
+        if (r.type == kDimensions) {
+            std::uint32_t first, lastExclusive;
+            if (globals.version == 8) {
+                first = r.u32(0);
+                lastExclusive = r.u32(4);
+                sheet.dimensionColumns = r.u16(10);
+            } else {
+                first = r.u16(0);
+                lastExclusive = r.u16(2);
+                sheet.dimensionColumns = r.u16(6);
+            }
+            if (lastExclusive > first && lastExclusive <= 65536)
+                sheet.dimensionRows = std::make_pair(static_cast<int>(first) + 1, static_cast<int>(lastExclusive));
+            continue;
+        }
+        if (r.type == kWindow2) {
+            sheet.shown = (r.u16(0) & 0x0400) != 0;
+            continue;
+        }
+        if (r.type == kString) {
+            if (cells && pendingRow > 0)
+                cells->addText(pendingRow, pendingColumn, text(longString(r, 0, globals.version)));
+            pendingRow = 0;
+            continue;
+        }
+        if (!cells || r.size < 6) continue;
+        const int row = r.u16(0) + 1, column = r.u16(2) + 1;
+        const std::uint16_t xf = r.u16(4);
         switch (r.type) {
-            case kDimensions: {
-                std::uint32_t first, lastExclusive;
-                int columnsExclusive;
-                if (globals.version == 8) {
-                    first = r.u32(0);
-                    lastExclusive = r.u32(4);
-                    columnsExclusive = r.u16(10);
-                } else {
-                    first = r.u16(0);
-                    lastExclusive = r.u16(2);
-                    columnsExclusive = r.u16(6);
+            case kNumber:
+                if (r.size >= 14) {
+                    double value;
+                    std::memcpy(&value, r.data + 6, sizeof value);  // little-endian IEEE, as stored
+                    addNumber(row, column, xf, value);
                 }
-                if (lastExclusive > first && lastExclusive <= 65536)
-                    sheet.dimensionRows = std::make_pair(static_cast<int>(first) + 1, static_cast<int>(lastExclusive));
-                sheet.dimensionColumns = columnsExclusive;
+                break;
+            case kRk:
+                if (r.size >= 10) addNumber(row, column, xf, rkValue(r.u32(6)));
+                break;
+            case kMulRk:
+                for (std::size_t at = 4; at + 6 + 2 <= r.size; at += 6)
+                    addNumber(row, column + static_cast<int>((at - 4) / 6), r.u16(at), rkValue(r.u32(at + 2)));
+                break;
+            case kLabelSst: {
+                const std::uint32_t index = r.u32(6);
+                if (r.size < 10 || !globals.sharedStrings || index >= globals.sharedStrings->size())
+                    throw Error("damaged workbook: shared string missing");
+                cells->addSharedText(row, column, index);
                 break;
             }
-            case kWindow2:
-                sheet.shown = (r.u16(0) & 0x0400) != 0;
+            case kLabel:
+            case kRString:
+                cells->addText(row, column, text(longString(r, 6, globals.version)));
                 break;
-            case kBoolErr: {
+            case kBoolErr:
                 if (r.size < 8) break;
-                BiffCell cell;
-                cell.row = r.u16(0) + 1;
-                cell.column = r.u16(2) + 1;
-                if (r.data[7]) {
-                    cell.kind = BiffCell::Kind::Error;
-                    cell.text = errorText(r.data[6]);
-                } else {
-                    cell.kind = BiffCell::Kind::Logical;
-                    cell.number = r.data[6] ? 1 : 0;
-                }
-                sheet.cells.push_back(std::move(cell));
+                if (r.data[7])
+                    cells->addError(row, column, errorText(r.data[6]));
+                else
+                    cells->addLogical(row, column, r.data[6] != 0);
                 break;
-            }
             case kFormula: {
                 if (r.size < 14) break;
-                BiffCell cell;
-                cell.row = r.u16(0) + 1;
-                cell.column = r.u16(2) + 1;
-                const std::uint16_t xf = r.u16(4);
                 const unsigned char* result = r.data + 6;
-                pendingString = kNone;
+                pendingRow = 0;
                 if (result[6] == 0xFF && result[7] == 0xFF) {
                     switch (result[0]) {
                         case 0:  // text, in the next STRING record
-                            cell.kind = BiffCell::Kind::Text;
-                            sheet.cells.push_back(std::move(cell));
-                            pendingString = sheet.cells.size() - 1;
+                            pendingRow = row;
+                            pendingColumn = column;
                             break;
                         case 1:
-                            cell.kind = BiffCell::Kind::Logical;
-                            cell.number = result[2] ? 1 : 0;
-                            sheet.cells.push_back(std::move(cell));
+                            cells->addLogical(row, column, result[2] != 0);
                             break;
                         case 2:
-                            cell.kind = BiffCell::Kind::Error;
-                            cell.text = errorText(result[2]);
-                            sheet.cells.push_back(std::move(cell));
+                            cells->addError(row, column, errorText(result[2]));
                             break;
                         case 3:  // the empty text
-                            cell.kind = BiffCell::Kind::Text;
-                            sheet.cells.push_back(std::move(cell));
+                            cells->addText(row, column, "");
                             break;
                         default:
                             break;
                     }
                 } else {
                     double value;
-                    std::memcpy(&value, result, sizeof value);  // little-endian IEEE, as the file stores it
-                    cell.kind = isDate(xf) ? BiffCell::Kind::DateSerial : BiffCell::Kind::Number;
-                    cell.number = value;
-                    sheet.cells.push_back(std::move(cell));
+                    std::memcpy(&value, result, sizeof value);
+                    addNumber(row, column, xf, value);
                 }
                 break;
             }
-            case kString:
-                if (pendingString != kNone) sheet.cells[pendingString].text = longString(r, 0, globals.version);
-                pendingString = kNone;
-                break;
             default:
                 break;
         }

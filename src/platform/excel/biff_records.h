@@ -1,12 +1,15 @@
 #pragma once
-// The records of a .xls workbook stream that freexl leaves out: which tab
-// the workbook shows, the date system, formula results (numbers, texts,
-// logical values, errors), logical and error constants, and each sheet's
-// declared dimensions. Cells of the common kinds come from freexl.
+// The records of a .xls (BIFF5 and BIFF8) workbook stream: the workbook's
+// globals (sheets, the tab it shows, the date system, the cell formats that
+// show dates, the shared strings) and each sheet's cells, dimensions and
+// window.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/excel/sheet_data.h"
 
 namespace excel {
 
@@ -22,24 +25,20 @@ struct BiffGlobals {
     int activeTab = -1;      // index among all tabs; -1 when the workbook does not say
     std::vector<BiffSheetEntry> sheets;
     std::vector<bool> dateFormats;  // per cell format (XF) index
-};
-
-struct BiffCell {
-    enum class Kind { Number, DateSerial, Text, Logical, Error } kind = Kind::Number;
-    int row = 0, column = 0;  // 1-based
-    double number = 0;
-    std::string text;         // Text: UTF-8; Error: "#DIV/0!" ...
+    std::shared_ptr<const std::vector<std::string>> sharedStrings;  // code page 437
 };
 
 struct BiffSheetRecords {
     std::optional<std::pair<int, int>> dimensionRows;  // first and last used row, 1-based
     int dimensionColumns = 0;                           // columns the grid spans
     bool shown = false;                                 // the window shows this sheet
-    std::vector<BiffCell> cells;
 };
 
 // Throws Error on a stream that is not a BIFF5/BIFF8 workbook or is cut short.
 BiffGlobals readBiffGlobals(const std::string& stream);
-BiffSheetRecords readBiffSheet(const std::string& stream, const BiffGlobals& globals, std::uint32_t offset);
+// The sheet's cells go into cells (when given), its shared-string cells
+// indexing globals.sharedStrings; texts are turned to code page 437.
+BiffSheetRecords readBiffSheet(const std::string& stream, const BiffGlobals& globals, std::uint32_t offset,
+                               SheetData* cells);
 
 }  // namespace excel

@@ -7,8 +7,6 @@ namespace excel::limits {
 
 inline constexpr int kMaxRows = 1048576;   // rows of a sheet
 inline constexpr int kMaxColumns = 16384;  // columns of a sheet (A to XFD)
-inline constexpr int kMaxXlsRows = 65536;  // rows of a BIFF8 sheet
-inline constexpr int kMaxXlsColumns = 256;
 
 // Decompressed size of one part of an .xlsx, and how much larger than its
 // compressed form a big part may be (XML of real sheets packs well, but not
@@ -17,11 +15,9 @@ inline constexpr std::uint64_t kMaxPartBytes = 200ull * 1024 * 1024;
 inline constexpr std::uint64_t kRatioCheckFrom = 16ull * 1024 * 1024;
 inline constexpr std::uint64_t kMaxCompressionRatio = 1000;
 
-// Cells kept for one sheet, strings of the shared table, and the cells a
-// .xls sheet may spread its grid over (freexl keeps the whole grid).
+// Cells kept for one sheet, and strings of the shared table.
 inline constexpr std::size_t kMaxCells = 16u * 1024 * 1024;
 inline constexpr std::size_t kMaxSharedStrings = 8u * 1024 * 1024;
-inline constexpr std::uint64_t kMaxXlsGridCells = 8ull * 1024 * 1024;
 
 // Size of a .xls file and of the streams inside it.
 inline constexpr std::uint64_t kMaxXlsBytes = 200ull * 1024 * 1024;

@@ -1,8 +1,13 @@
 #pragma once
-// A .xls (BIFF) workbook: freexl reads the plain cells (numbers, texts,
-// dates and date-times, told apart by their formats), and a pass over the
-// workbook's own records adds what freexl does not report: formula results,
-// logical and error values, the active tab and where the used range starts.
+// A .xls workbook (BIFF8, and BIFF5 as older programs wrote it): the
+// compound document's workbook stream, read record by record into the
+// sheet's compact cell store. Dates and date-times are told from numbers by
+// the cell's format, as in .xlsx.
+//
+// freexl, which reads the same files, is not used for the cells: it turns a
+// date serial into a date by counting the days one at a time, so a sheet
+// with many dates takes seconds, and it leaves out formula results, logical
+// values, errors and the active tab.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,9 +20,6 @@ namespace excel {
 class XlsSource : public SheetSource {
 public:
     explicit XlsSource(const std::filesystem::path& file);  // throws Error
-    ~XlsSource() override;
-    XlsSource(const XlsSource&) = delete;
-    XlsSource& operator=(const XlsSource&) = delete;
 
     int sheetCount() const override { return static_cast<int>(sheets_.size()); }
     std::string sheetName(int index) const override;
@@ -26,16 +28,14 @@ public:
 
 private:
     struct Sheet {
-        std::string name;        // code page 437
-        std::uint32_t offset;    // in the workbook stream
-        unsigned freexlIndex;
+        std::string name;      // code page 437
+        std::uint32_t offset;  // in the workbook stream
     };
     std::string file_;
     std::string stream_;
     BiffGlobals globals_;
     std::vector<Sheet> sheets_;  // the worksheets, in tab order
     int active_ = 0;
-    const void* handle_ = nullptr;
 };
 
 }  // namespace excel
