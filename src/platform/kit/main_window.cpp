@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QPalette>
+#include <QScreen>
 
 namespace kit {
 
@@ -19,10 +20,15 @@ MainWindow::MainWindow(QColor text, QColor background, const QString& title)
     resize(800, 600);
 }
 
-void MainWindow::maximize() { showMaximized(); }
+void MainWindow::maximize() {
+    // Without a window manager "maximized" is only a state: give the window
+    // the screen's work area as well.
+    if (QScreen* screen = this->screen()) setGeometry(screen->availableGeometry());
+    showMaximized();
+}
 
 void MainWindow::activateMaximized() {
-    showMaximized();
+    maximize();
     if (closed_) return;
     QEventLoop loop;
     connect(this, &MainWindow::destroyed, &loop, &QEventLoop::quit);
