@@ -108,21 +108,6 @@ int newKeyBytes(const std::uint8_t* previous, const std::uint8_t* key, int keyLe
     return keyLength - same - trail;
 }
 
-int leafBytes(const Node& node, std::size_t from, std::size_t to, std::uint8_t pad, const LeafFormat& format) {
-    int bytes = 0;
-    for (std::size_t i = from; i < to; ++i)
-        bytes += format.entryBytes +
-                 newKeyBytes(i == from ? nullptr : node.key(i - 1), node.key(i), node.keyLength, pad, nullptr);
-    return bytes;
-}
-
-bool fits(const Node& node, std::uint8_t pad) {
-    if (!node.leaf()) return static_cast<int>(node.size()) <= interiorCapacity(node.keyLength);
-    const std::uint32_t maxRecord =
-        node.records.empty() ? 0 : *std::max_element(node.records.begin(), node.records.end());
-    return leafBytes(node, 0, node.size(), pad, leafFormat(node.keyLength, maxRecord)) <= kLeafSpace;
-}
-
 void decode(const std::uint8_t* page, int keyLength, std::uint8_t pad, Node& out) {
     out.attributes = get16(page);
     out.keyLength = keyLength;
@@ -174,14 +159,19 @@ void decode(const std::uint8_t* page, int keyLength, std::uint8_t pad, Node& out
     }
 }
 
-void encode(const Node& node, std::uint8_t pad, std::uint8_t* page) {
-    std::memset(page, 0, kPageSize);
-    put16(page, node.attributes);
-    put16(page + 2, static_cast<std::uint32_t>(node.size()));
-    put32(page + 4, node.left);
-    put32(page + 8, node.right);
+namespace {
+
+// Writes the node into `page`; returns false as soon as a leaf's entries and
+// key bytes outgrow the page (the page is then left half written).
+bool encodeInto(const Node& node, std::uint8_t pad, std::uint8_t* page) {
     const int keyLength = node.keyLength;
     if (!node.leaf()) {
+        if (static_cast<int>(node.size()) > interiorCapacity(keyLength)) return false;
+        std::memset(page, 0, kPageSize);
+        put16(page, node.attributes);
+        put16(page + 2, static_cast<std::uint32_t>(node.size()));
+        put32(page + 4, node.left);
+        put32(page + 8, node.right);
         const int entry = keyLength + 8;
         for (std::size_t i = 0; i < node.size(); ++i) {
             std::uint8_t* e = page + 12 + i * entry;
@@ -189,14 +179,19 @@ void encode(const Node& node, std::uint8_t pad, std::uint8_t* page) {
             put32be(e + keyLength, node.records[i]);
             put32be(e + keyLength + 4, node.children[i]);
         }
-        return;
+        return true;
     }
     const std::uint32_t maxRecord =
         node.records.empty() ? 0 : *std::max_element(node.records.begin(), node.records.end());
     const LeafFormat format = leafFormat(keyLength, maxRecord);
+    if (static_cast<int>(node.size()) * format.entryBytes > kLeafSpace) return false;
+    std::memset(page, 0, kPageSize);
+    put16(page, node.attributes);
+    put16(page + 2, static_cast<std::uint32_t>(node.size()));
+    put32(page + 4, node.left);
+    put32(page + 8, node.right);
     const std::uint32_t countMask = (1u << format.countBits) - 1;
-    const std::uint32_t recordMask =
-        format.recordBits >= 32 ? 0xFFFFFFFFu : ((1u << format.recordBits) - 1);
+    const std::uint32_t recordMask = format.recordBits >= 32 ? 0xFFFFFFFFu : ((1u << format.recordBits) - 1);
     put32(page + 14, recordMask);
     page[18] = static_cast<std::uint8_t>(countMask);
     page[19] = static_cast<std::uint8_t>(countMask);
@@ -205,10 +200,12 @@ void encode(const Node& node, std::uint8_t pad, std::uint8_t* page) {
     page[22] = static_cast<std::uint8_t>(format.countBits);
     page[23] = static_cast<std::uint8_t>(format.entryBytes);
     int top = static_cast<int>(kPageSize);
-    int used = 0;
+    int used = static_cast<int>(node.size()) * format.entryBytes;
     for (std::size_t i = 0; i < node.size(); ++i) {
         int dup = 0;
         const int take = newKeyBytes(i == 0 ? nullptr : node.key(i - 1), node.key(i), keyLength, pad, &dup);
+        used += take;
+        if (used > kLeafSpace) return false;
         const int trail = keyLength - dup - take;
         const std::uint64_t v = static_cast<std::uint64_t>(node.records[i]) |
                                 (static_cast<std::uint64_t>(dup) << format.recordBits) |
@@ -217,10 +214,22 @@ void encode(const Node& node, std::uint8_t pad, std::uint8_t* page) {
         for (int b = 0; b < format.entryBytes; ++b) e[b] = static_cast<std::uint8_t>(v >> (8 * b));
         top -= take;
         std::memcpy(page + top, node.key(i) + dup, static_cast<std::size_t>(take));
-        used += format.entryBytes + take;
     }
-    if (used > kLeafSpace) throw Error(Error::Code::Corrupt, "index leaf overfilled");
     put16(page + 12, static_cast<std::uint32_t>(kLeafSpace - used));
+    return true;
+}
+
+}  // namespace
+
+void encode(const Node& node, std::uint8_t pad, std::uint8_t* page) {
+    if (!encodeInto(node, pad, page)) throw Error(Error::Code::Corrupt, "index node overfilled");
+}
+
+bool tryEncode(const Node& node, std::uint8_t pad, std::uint8_t* page) {
+    std::uint8_t scratch[kPageSize];
+    if (!encodeInto(node, pad, scratch)) return false;
+    std::memcpy(page, scratch, kPageSize);
+    return true;
 }
 
 }  // namespace dbf::cdx

@@ -56,13 +56,12 @@ int interiorCapacity(int keyLength);
 // entry of a node); *dup receives the shared leading byte count.
 int newKeyBytes(const std::uint8_t* previous, const std::uint8_t* key, int keyLength, std::uint8_t pad, int* dup);
 
-// Bytes the leaf entries [from, to) need, with the entry size of `format`.
-int leafBytes(const Node& node, std::size_t from, std::size_t to, std::uint8_t pad, const LeafFormat& format);
-bool fits(const Node& node, std::uint8_t pad);
 
 // Decoding checks every count and offset against the page and throws
 // Error::Corrupt; encoding writes the whole 512-byte page.
 void decode(const std::uint8_t* page, int keyLength, std::uint8_t pad, Node& out);
 void encode(const Node& node, std::uint8_t pad, std::uint8_t* page);
+// Encodes into `page` only when the node fits in one page; false otherwise.
+bool tryEncode(const Node& node, std::uint8_t pad, std::uint8_t* page);
 
 }  // namespace dbf::cdx

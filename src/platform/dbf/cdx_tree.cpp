@@ -14,6 +14,10 @@ std::uint32_t get32(const std::uint8_t* p) {
 void put32(std::uint8_t* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
+std::uint32_t get32be(const std::uint8_t* p) {
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+           (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
+}
 
 constexpr std::size_t kMaxDepth = 64;  // far beyond any real tree; stops loops in a damaged file
 
@@ -46,24 +50,33 @@ std::uint32_t Tree::descend(const std::uint8_t* key, std::uint32_t record, Node&
                             std::vector<Step>* path) const {
     if (path) path->clear();
     std::uint32_t page = root();
+    const std::size_t entry = static_cast<std::size_t>(keyLength_) + 8;
     for (std::size_t depth = 0;; ++depth) {
         if (depth > kMaxDepth) corrupt("too deep");
-        load(page, node);
-        if (node.leaf()) return page;
-        if (node.size() == 0) corrupt("empty interior node");
+        if (page == kNoPage || page % kPageSize != 0 || !file_.contains(page)) corrupt("page offset outside the file");
+        const std::uint8_t* raw = file_.read(page);
+        if (raw[0] & kLeafBit) {
+            decode(raw, keyLength_, pad_, node);
+            return page;
+        }
+        // Interior entries are fixed-size: searched in place, without decoding.
+        const std::size_t count = static_cast<std::size_t>(raw[2] | (raw[3] << 8));
+        if (count == 0 || static_cast<int>(count) > interiorCapacity(keyLength_)) corrupt("bad interior node");
+        const auto entryAt = [&](std::size_t i) { return raw + 12 + i * entry; };
+        const auto recordAt = [&](std::size_t i) { return get32be(entryAt(i) + keyLength_); };
         // The first child whose last pair is >= the target; past every
         // separator the target belongs to the last child.
-        std::size_t lo = 0, hi = node.size();
+        std::size_t lo = 0, hi = count;
         while (lo < hi) {
             const std::size_t mid = (lo + hi) / 2;
-            if (compare(node.key(mid), node.records[mid], key, record, keyLength_) < 0)
+            if (compare(entryAt(mid), recordAt(mid), key, record, keyLength_) < 0)
                 lo = mid + 1;
             else
                 hi = mid;
         }
-        const std::size_t index = std::min(lo, node.size() - 1);
+        const std::size_t index = std::min(lo, count - 1);
         if (path) path->push_back({page, index});
-        page = node.children[index];
+        page = get32be(entryAt(index) + keyLength_ + 4);
     }
 }
 
@@ -80,11 +93,10 @@ static std::size_t lowerBound(const Node& leaf, const std::uint8_t* key, std::ui
 }
 
 void Tree::insert(const std::uint8_t* key, std::uint32_t record) {
-    Node leaf;
-    const std::uint32_t page = descend(key, record, leaf, &path_);
-    const std::size_t at = lowerBound(leaf, key, record, keyLength_);
-    leaf.insert(at, key, record);
-    place(path_.size(), page, leaf, at);
+    const std::uint32_t page = descend(key, record, leaf_, &path_);
+    const std::size_t at = lowerBound(leaf_, key, record, keyLength_);
+    leaf_.insert(at, key, record);
+    place(path_.size(), page, leaf_, at);
 }
 
 std::size_t Tree::leafSplitPoint(const Node& node, std::size_t insertedAt) const {
@@ -118,8 +130,7 @@ std::size_t Tree::leafSplitPoint(const Node& node, std::size_t insertedAt) const
 }
 
 void Tree::place(std::size_t depth, std::uint32_t page, Node& node, std::size_t insertedAt) {
-    if (fits(node, pad_)) {
-        store(page, node);
+    if (tryEncode(node, pad_, file_.write(page))) {
         if (depth > 0 && insertedAt + 1 == node.size())
             updateSeparator(depth - 1, node.key(node.size() - 1), node.records.back());
         return;
@@ -176,7 +187,7 @@ void Tree::updateSeparator(std::size_t depth, const std::uint8_t* key, std::uint
 }
 
 bool Tree::remove(const std::uint8_t* key, std::uint32_t record) {
-    Node leaf;
+    Node& leaf = leaf_;
     const std::uint32_t page = descend(key, record, leaf, &path_);
     const std::size_t at = lowerBound(leaf, key, record, keyLength_);
     if (at >= leaf.size() || compare(leaf.key(at), leaf.records[at], key, record, keyLength_) != 0) return false;

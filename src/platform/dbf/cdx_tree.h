@@ -71,6 +71,7 @@ private:
     int keyLength_;
     std::uint8_t pad_;
     std::vector<Step> path_;  // interior nodes from the root down to the leaf's parent
+    Node leaf_;               // the leaf being changed, kept to reuse its buffers
 };
 
 }  // namespace dbf::cdx

@@ -10,11 +10,7 @@
 namespace dbf {
 namespace {
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+constexpr std::size_t kAppendBuffer = 1u << 16;
 
 bool binaryType(char type) { return type == 'I' || type == 'B' || type == 'Y' || type == 'T' || type == '0'; }
 
@@ -101,6 +97,7 @@ void DbfTable::createTag(std::string_view tag, std::string_view keyExpression) {
 
 void DbfTable::buildTag(int tag) {
     if (header_.recordCount == 0) return;
+    writePending();
     const KeyExpression& key = *keys_[tag];
     cdx::Tree& tree = trees_[tag];
     std::vector<std::uint8_t> keyBytes(key.length());
@@ -160,6 +157,7 @@ void DbfTable::blank(std::vector<std::uint8_t>& record) const {
 }
 
 void DbfTable::load(std::uint32_t recNo) {
+    writePending();
     const std::size_t got = file_.readAt(record_.data(), record_.size(), recordOffset(recNo));
     if (got < record_.size()) std::fill(record_.begin() + static_cast<std::ptrdiff_t>(got), record_.end(), ' ');
     original_ = record_;
@@ -184,19 +182,15 @@ void DbfTable::requireWritable() const {
 
 void DbfTable::commit() {
     if (!dirty_) return;
-    const std::uint64_t offset = recordOffset(recNo_);
     if (appended_) {
-        // The end-of-file mark follows the last record on every append.
-        record_.push_back(kEndOfFile);
-        try {
-            file_.writeAt(record_.data(), record_.size(), offset);
-        } catch (...) {
-            record_.pop_back();
-            throw;
-        }
-        record_.pop_back();
+        // Appended records gather and go to the file together.
+        if (!pending_.empty() && recNo_ != pendingFirst_ + pending_.size() / header_.recordLength) writePending();
+        if (pending_.empty()) pendingFirst_ = recNo_;
+        pending_.insert(pending_.end(), record_.begin(), record_.end());
+        if (pending_.size() >= kAppendBuffer) writePending();
     } else {
-        file_.writeAt(record_.data(), record_.size(), offset);
+        writePending();
+        file_.writeAt(record_.data(), record_.size(), recordOffset(recNo_));
     }
     bool changed = false;
     for (std::size_t i = 0; i < keys_.size(); ++i) {
@@ -221,6 +215,20 @@ void DbfTable::commit() {
     appended_ = false;
 }
 
+void DbfTable::writePending() {
+    if (pending_.empty()) return;
+    // The end-of-file mark follows the last record.
+    pending_.push_back(kEndOfFile);
+    const std::uint64_t offset = recordOffset(pendingFirst_);
+    try {
+        file_.writeAt(pending_.data(), pending_.size(), offset);
+    } catch (...) {
+        pending_.pop_back();
+        throw;
+    }
+    pending_.clear();
+}
+
 void DbfTable::writeHeader() {
     if (!headerDirty_) return;
     const kit::Date today = kit::Date::today();
@@ -236,6 +244,7 @@ void DbfTable::flush() {
     if (!file_.isOpen()) return;
     if (!readOnly_) {
         commit();
+        writePending();
         writeHeader();
         if (cdx_) cdx_->flush();
     }
@@ -259,6 +268,7 @@ void DbfTable::zap() {
     if (lock_ != FileLock::Exclusive)
         throw Error(Error::Code::BadArgument, "removing every record needs the table open exclusively");
     dirty_ = appended_ = false;
+    pending_.clear();
     header_.recordCount = 0;
     const std::uint8_t end = kEndOfFile;
     file_.truncate(header_.headerLength);
@@ -397,6 +407,7 @@ void DbfTable::go(std::uint32_t recNo) {
 
 std::uint32_t DbfTable::liveCount() {
     commit();
+    writePending();
     if (!hideDeleted_) return header_.recordCount;
     std::uint32_t live = 0;
     const std::size_t perChunk = std::max<std::size_t>(1, (1u << 16) / header_.recordLength);
@@ -439,9 +450,14 @@ void DbfTable::setDeleted(bool deleted) {
 }
 
 int DbfTable::fieldIndex(std::string_view name) const {
-    const std::string wanted = lower(name);
-    for (std::size_t i = 0; i < header_.fields.size(); ++i)
-        if (lower(header_.fields[i].name) == wanted) return static_cast<int>(i);
+    const auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
+    for (std::size_t i = 0; i < header_.fields.size(); ++i) {
+        const std::string& candidate = header_.fields[i].name;
+        if (candidate.size() == name.size() && std::equal(candidate.begin(), candidate.end(), name.begin(), same))
+            return static_cast<int>(i);
+    }
     return -1;
 }
 

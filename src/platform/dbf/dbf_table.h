@@ -72,6 +72,7 @@ private:
     bool hidden() const { return hideDeleted_ && record_[0] == kDeletedFlag; }
     void commit();
     void writeHeader();
+    void writePending();
     void requireWritable() const;
     const Field& checkField(int field) const;
     std::uint8_t* fieldBytes(int field) { return record_.data() + header_.offsets[field]; }
@@ -104,6 +105,8 @@ private:
     std::vector<std::uint8_t> newKey_, oldKey_;
 
     std::vector<std::uint8_t> record_, original_;
+    std::vector<std::uint8_t> pending_;  // appended records not yet written, from pendingFirst_ on
+    std::uint32_t pendingFirst_ = 0;
     std::uint32_t recNo_ = 1;
     bool eof_ = true;
     bool bof_ = true;

@@ -24,6 +24,7 @@ using Structure = std::vector<Field>;
 
 class Error : public std::runtime_error {
 public:
+    // InUse: held by another open in a conflicting mode, or access denied.
     enum class Code { InUse, NotFound, Corrupt, Io, BadArgument };
     Error(Code code, const std::string& what) : std::runtime_error(what), code_(code) {}
     Code code() const { return code_; }
@@ -41,7 +42,11 @@ enum class Share { Exclusive, Shared };
 struct OpenOptions {
     Share share = Share::Exclusive;
     bool readOnly = false;
-    bool withIndex = false;  // open the structural index <table>.cdx with the table (created when missing)
+    // Open the structural index <table>.cdx with the table (created when
+    // missing, unless read-only). Its controlling order is the tag created
+    // first: the tag whose header lies lowest in the file (a tag replaced by
+    // createTag keeps its place).
+    bool withIndex = false;
 };
 
 class Table {
@@ -93,7 +98,8 @@ public:
 
     // Tags of the structural index. The key expression is a field name or
     // upper(<field name>); a tag of the same name is replaced. Ascending, not
-    // unique, no condition, keys compared byte by byte.
+    // unique, no condition, keys compared byte by byte. The new tag is built
+    // over the records present and becomes the controlling order.
     virtual void createTag(std::string_view tag, std::string_view keyExpression) = 0;
     virtual std::vector<std::string> tags() const = 0;
     virtual void setOrder(std::string_view tag) = 0;  // "" for the natural order
