@@ -233,7 +233,8 @@ const RegisterLayout& salesRegister() {
 
 std::string columnLetters(int column) {
     std::string letters;
-    for (int n = column; n > 0; n = (n - 1) / 26) letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    for (int n = column; n > 0; n = (n - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
     return letters;
 }
 

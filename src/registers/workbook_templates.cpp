@@ -65,7 +65,8 @@ void writeAndOpenTemplate(Context& ctx, const RegisterLayout& layout) {
         writeTemplate(ctx, layout);
 
     // 9. Open it for the user; the result is not looked at.
-    win::ShellExecute(ctx.port, win::ShellRequest{owner, "open", "excel.exe", std::string(layout.shellParameter), "", 1});
+    win::ShellExecute(ctx.port,
+                      win::ShellRequest{owner, "open", "excel.exe", std::string(layout.shellParameter), "", 1});
 }
 
 void EXCEL_COMPRA(Context& ctx) {

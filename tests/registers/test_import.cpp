@@ -2,6 +2,7 @@
 // read through the spreadsheet application into the work tables.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>

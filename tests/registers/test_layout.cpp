@@ -241,7 +241,8 @@ TEST(RegisterLayout, TemplateWidthsFollowColumnNumbers) {
 
 TEST(RegisterLayout, ColumnLetters) {
     const std::vector<std::pair<int, std::string>> cases = {
-        {1, "A"}, {2, "B"}, {26, "Z"}, {27, "AA"}, {35, "AI"}, {40, "AN"}, {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "AAA"}};
+        {1, "A"},   {2, "B"},   {26, "Z"},   {27, "AA"},  {35, "AI"},
+        {40, "AN"}, {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "AAA"}};
     for (const auto& [n, letters] : cases) EXPECT_EQ(dalvo::columnLetters(n), letters) << n;
 }
 

@@ -2,6 +2,8 @@
 // LibreOffice, and the shell call that opens it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
