@@ -315,6 +315,35 @@ TEST_F(CdxIndex, CreateTagReplacesTheTagOfThatNameAndKeepsItsRank) {
     EXPECT_EQ(table->order(), "FIRST");
 }
 
+TEST_F(CdxIndex, TheTagCreatedFirstControlsTheOrderWhateverItsName) {
+    const auto file = dir / "t.dbf";
+    dbf::createTable(file, {{"a", 'C', 2, 0}, {"b", 'C', 2, 0}});
+    {
+        auto table = dbf::Table::open(file, exclusiveIndexed, errors);
+        table->createTag("zeta", "a");
+        table->createTag("alpha", "b");
+        EXPECT_EQ(table->order(), "ALPHA");  // the tag just built
+        const char* rows[][2] = {{"3", "x"}, {"1", "z"}, {"2", "y"}};
+        for (const auto& row : rows) {
+            table->appendBlank();
+            table->putString("a", row[0]);
+            table->putString("b", row[1]);
+        }
+    }
+    auto table = dbf::Table::open(file, exclusiveIndexed, errors);
+    EXPECT_EQ(table->tags(), (std::vector<std::string>{"ZETA", "ALPHA"}));
+    EXPECT_EQ(table->order(), "ZETA");
+    std::vector<std::uint32_t> records;
+    for (table->goTop(); !table->eof(); table->skip()) records.push_back(table->recNo());
+    EXPECT_EQ(records, (std::vector<std::uint32_t>{2, 3, 1}));
+    // The directory itself stays in name order.
+    const cdxcheck::Image image(dir / "t.cdx");
+    const auto tags = image.directory();
+    ASSERT_EQ(tags.size(), 2u);
+    EXPECT_EQ(tags[0].name, "ALPHA");
+    EXPECT_LT(tags[1].header, tags[0].header);
+}
+
 TEST_F(CdxIndex, AssigningAKeyFieldMovesTheRecordInEveryTag) {
     const auto file = dir / "t.dbf";
     dbf::createTable(file, {{"code", 'C', 6, 0}, {"name", 'C', 20, 0}});
