@@ -9,27 +9,11 @@
 #include <vector>
 
 #include "demo_folder.h"
+#include "registers/register_layout.h"
 
 namespace demo {
 
 namespace {
-
-// Row 1 of each register workbook, column A on; the import skips it, the
-// review and the templates show the same texts.
-const std::vector<const char*> purchaseHeaders = {
-    "Vou.Origen ", "Vou.Numero ", "Vou.Fecha ", "Doc ", "Numero ", "Fec.Doc ", "Fec.Venc.", "Codigo  ",
-    "B.I.O.G y E. (A) ", "B.I.O.G.y E. y NO GRA. (B) ", "B.I.O.G.sin D.C.FIS(C) ", "AD. NO GRAV. ", "I.S.C.   ",
-    "IGV (A)  ", "IGV (B)  ", "IGV (C)  ", "OTROS TRIB.", "Moneda ", "TC   ", "Glosa", "Cta Gastos    ",
-    "Cta IGV       ", "Cta O. Trib.  ", "Cta x Pagar   ", "C.Costo     ", "Presupuesto ", "R.Doc ", "R.numero  ",
-    "R.Fecha  ", "D.Numero   ", "D.Fecha    ", "RUC        ", "R.Social", "Tipo", "Tip.Doc.Iden", "Medio de Pago",
-    "Apellido 1   ", "Apellido 2   ", "Nombre       ", "T.Bien       "};
-
-const std::vector<const char*> salesHeaders = {
-    "Vou.Origen ", "Vou.Numero ", "Vou.Fecha ", "Doc ", "Numero ", "Fec.Doc ", "Fec.Venc.", "Codigo  ",
-    "Valor Exp.  ", "B.Imponible ", "Inafecto    ", "Exonerado   ", "I.S.C.      ", "IGV         ", "OTROS TRIB.",
-    "Moneda ", "TC   ", "Glosa", "Cta Ingreso   ", "Cta IGV       ", "Cta O. Trib.  ", "Cta x Cobrar  ", "C.Costo     ",
-    "Presupuesto ", "R.Doc ", "R.numero  ", "R.Fecha  ", "RUC        ", "R.Social", "Tipo", "Tip.Doc.Iden",
-    "Medio de Pago", "Apellido 1   ", "Apellido 2   ", "Nombre       "};
 
 struct Cell {
     enum Kind { Empty, Text, Number, Date } kind = Empty;
@@ -90,7 +74,8 @@ std::vector<Row> salesRows() {
     };
 }
 
-void writeWorkbook(const std::filesystem::path& file, const std::vector<const char*>& headers, const std::vector<Row>& rows) {
+// Row 1 holds the register's header texts, column A on, as the template has them.
+void writeWorkbook(const std::filesystem::path& file, const dalvo::RegisterLayout& layout, const std::vector<Row>& rows) {
     lxw_workbook* wb = workbook_new(file.string().c_str());
     if (!wb) throw std::runtime_error("cannot write " + file.string());
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
@@ -100,8 +85,9 @@ void writeWorkbook(const std::filesystem::path& file, const std::vector<const ch
     format_set_num_format(dateFormat, "dd/mm/yyyy");
     lxw_format* amount = workbook_add_format(wb);
     format_set_num_format(amount, "#,##0.00");
-    for (lxw_col_t c = 0; c < headers.size(); ++c) {
-        worksheet_write_string(ws, 0, c, headers[c], bold);
+    for (lxw_col_t c = 0; c < layout.columns.size(); ++c) {
+        const std::string header(layout.columns[c].header);
+        worksheet_write_string(ws, 0, c, header.c_str(), bold);
         worksheet_set_column(ws, c, c, 14, nullptr);
     }
     lxw_row_t r = 1;
@@ -133,8 +119,8 @@ void writeWorkbook(const std::filesystem::path& file, const std::vector<const ch
 }  // namespace
 
 void writeSampleWorkbooks(const std::filesystem::path& folder) {
-    writeWorkbook(folder / "compraAPP.xlsx", purchaseHeaders, purchaseRows());
-    writeWorkbook(folder / "ventaAPP.xlsx", salesHeaders, salesRows());
+    writeWorkbook(folder / "compraAPP.xlsx", dalvo::purchaseRegister(), purchaseRows());
+    writeWorkbook(folder / "ventaAPP.xlsx", dalvo::salesRegister(), salesRows());
 }
 
 }  // namespace demo
