@@ -140,7 +140,7 @@ void writeReplayScript(const std::filesystem::path& posted, long firstNewId, con
                        const std::filesystem::path& extension) {
     Db db(posted);
     std::ofstream out(script);
-    out << ".load " << extension.string() << "\n.output /dev/null\nPRAGMA synchronous=OFF;\n";
+    out << ".load " << extension.string() << "\n.output /dev/null\nPRAGMA journal_mode=WAL;\nPRAGMA synchronous=NORMAL;\n";
     std::string columns;
     for (const auto& c : demo::voucherColumns()) columns += (columns.empty() ? "" : ",") + c;
     sqlite3_stmt* st = nullptr;

@@ -119,9 +119,12 @@ void Connection::Impl::open(const std::string& connectionString) {
             close();
             throw;
         }
-        // Every statement of a posting commits on its own, as under Jet;
-        // waiting for the disk at each one would make an import crawl.
-        sqlite3_exec(handle, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        // Every statement of a posting commits on its own, as under Jet. A
+        // write-ahead log with normal syncing keeps each commit cheap without
+        // risking the file: after a crash or a power cut the database is whole,
+        // at worst without its last commits.
+        sqlite3_exec(handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     }
 }
 
