@@ -10,6 +10,7 @@
 #include "registers/decimal_text.h"
 #include "registers/reading_rules.h"
 #include "registers/workbook_path.h"
+#include "registers/automation_failure.h"
 
 namespace dalvo {
 namespace {
@@ -164,12 +165,7 @@ bool importWorkbook(Context& ctx, const RegisterLayout& layout) {
         operation = "Quit";
         application->quit();
     } catch (const excel::Error& e) {
-        kit::RuntimeError error;
-        error.kind = kit::ErrorKind::Automation;
-        error.subsystem = "EXCEL";
-        error.description = e.what();
-        error.operation = operation;
-        ctx.errors.fatal(error);
+        reportAutomationFailure(ctx, e, operation);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "platform/kit/active_window.h"
 #include "platform/win/shell.h"
 #include "registers/workbook_path.h"
+#include "registers/automation_failure.h"
 
 namespace dalvo {
 namespace {
@@ -44,12 +45,7 @@ void writeTemplate(Context& ctx, const RegisterLayout& layout) {
         operation = "Quit";
         application->quit();
     } catch (const excel::Error& e) {
-        kit::RuntimeError error;
-        error.kind = kit::ErrorKind::Automation;
-        error.subsystem = "EXCEL";
-        error.description = e.what();
-        error.operation = operation;
-        ctx.errors.fatal(error);
+        reportAutomationFailure(ctx, e, operation);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/excel/application.h"
 #include "platform/excel/number_format.h"
+#include "platform/win/utf8.h"
 
 namespace excel {
 namespace {
@@ -52,19 +53,6 @@ private:
     std::size_t at_;
 };
 
-void appendUtf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // Characters of a BIFF8 string after its length: a flags byte, then bytes
 // (Latin-1) or UTF-16 units. Text past the record's end is cut there.
 std::string biff8Chars(const Record& r, std::size_t at, std::size_t count) {
@@ -77,11 +65,11 @@ std::string biff8Chars(const Record& r, std::size_t at, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         if (wide) {
             if (at + 2 > r.size) break;
-            appendUtf8(out, r.u16(at));
+            win::appendUtf8(out, r.u16(at));
             at += 2;
         } else {
             if (at >= r.size) break;
-            appendUtf8(out, r.data[at++]);
+            win::appendUtf8(out, r.data[at++]);
         }
     }
     return out;
@@ -90,7 +78,7 @@ std::string biff8Chars(const Record& r, std::size_t at, std::size_t count) {
 // BIFF5 strings are bytes of the workbook's code page, nearly always 1252.
 std::string biff5Chars(const Record& r, std::size_t at, std::size_t count) {
     std::string out;
-    for (std::size_t i = 0; i < count && at + i < r.size; ++i) appendUtf8(out, r.data[at + i]);
+    for (std::size_t i = 0; i < count && at + i < r.size; ++i) win::appendUtf8(out, r.data[at + i]);
     return out;
 }
 
@@ -135,9 +123,9 @@ public:
                 }
                 if (wide) {
                     const unsigned lo = byte();
-                    appendUtf8(utf8, lo | (byte() << 8));
+                    win::appendUtf8(utf8, lo | (byte() << 8));
                 } else {
-                    appendUtf8(utf8, byte());
+                    win::appendUtf8(utf8, byte());
                 }
             }
             skip(4 * runs + extra);

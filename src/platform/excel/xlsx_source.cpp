@@ -12,6 +12,7 @@
 #include "platform/excel/serial_date.h"
 #include "platform/excel/xml_stream.h"
 #include "platform/win/cp437.h"
+#include "platform/win/utf8.h"
 
 namespace excel {
 namespace {
@@ -73,19 +74,6 @@ int parseIndex(const char* text, int fallback) {
     return value;
 }
 
-void appendUtf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // Workbook texts escape characters XML cannot carry as "_xHHHH_"; the text
 // then goes to the program's code page.
 std::string programText(const std::string& utf8) {
@@ -96,7 +84,7 @@ std::string programText(const std::string& utf8) {
             unsigned code = 0;
             const auto [end, ec] = std::from_chars(utf8.data() + i + 2, utf8.data() + i + 6, code, 16);
             if (ec == std::errc() && end == utf8.data() + i + 6) {
-                appendUtf8(decoded, code);
+                win::appendUtf8(decoded, code);
                 i += 6;
                 continue;
             }

@@ -1,0 +1,14 @@
+#include "registers/automation_failure.h"
+
+namespace dalvo {
+
+void reportAutomationFailure(Context& ctx, const excel::Error& failure, const std::string& operation) {
+    kit::RuntimeError error;
+    error.kind = kit::ErrorKind::Automation;
+    error.subsystem = "EXCEL";
+    error.description = failure.what();
+    error.operation = operation;
+    ctx.errors.fatal(error);
+}
+
+}  // namespace dalvo
