@@ -45,7 +45,7 @@ std::map<std::string, std::string> parseConnectionString(std::string_view text) 
         keyword = lower(trimmed(keyword));
         if (i >= n || text[i] == ';') {
             // a pair without '=': nothing to keep (an empty one between two semicolons is allowed)
-            if (!keyword.empty()) throw Error("Format of the initialization string does not conform to the OLE DB specification (keyword '" + keyword + "' without a value).");
+            if (!keyword.empty()) throw Error("Format of the initialization string does not follow the OLE DB connection-string rules (keyword '" + keyword + "' without a value).");
             ++i;
             continue;
         }
@@ -68,9 +68,9 @@ std::map<std::string, std::string> parseConnectionString(std::string_view text) 
                 }
                 value += text[i++];
             }
-            if (!closed) throw Error("Format of the initialization string does not conform to the OLE DB specification (unclosed quote in the value of '" + keyword + "').");
+            if (!closed) throw Error("Format of the initialization string does not follow the OLE DB connection-string rules (unclosed quote in the value of '" + keyword + "').");
             while (i < n && isBlank(text[i])) ++i;
-            if (i < n && text[i] != ';') throw Error("Format of the initialization string does not conform to the OLE DB specification (text after the quoted value of '" + keyword + "').");
+            if (i < n && text[i] != ';') throw Error("Format of the initialization string does not follow the OLE DB connection-string rules (text after the quoted value of '" + keyword + "').");
         } else {
             const std::size_t start = i;
             while (i < n && text[i] != ';') ++i;
