@@ -10,15 +10,15 @@
 #include <string>
 
 #include "platform/dbf/table.h"
-#include "platform/kit/user_port.h"
+#include "platform/rt/user_port.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-class SilentPort : public kit::UserPort {
+class SilentPort : public rt::UserPort {
 public:
     void alert(std::string_view, std::string_view) override {}
-    kit::ErrorChoice errorReport(const kit::ErrorDialog&) override { return kit::ErrorChoice::Quit; }
+    rt::ErrorChoice errorReport(const rt::ErrorDialog&) override { return rt::ErrorChoice::Quit; }
     bool openDocument(const std::string&) override { return false; }
 };
 
@@ -30,7 +30,7 @@ struct Run {
 
 Run appendRun(const std::filesystem::path& folder, long count, bool ascending) {
     SilentPort port;
-    kit::ErrorHandler errors(port, folder);
+    rt::ErrorHandler errors(port, folder);
     const auto file = folder / ("persons" + std::to_string(count) + ".dbf");
     dbf::createTable(file, {{"rut", 'C', 15, 0}, {"rs", 'C', 60, 0}, {"saldo", 'N', 17, 2}});
     {

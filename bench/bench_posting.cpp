@@ -87,10 +87,10 @@ void fillWorkTable(dbf::Table& t) {
         t.putString("mesv", "03");
         t.putString("t", "02");
         t.putNumber("vou", i % 99999);
-        t.putDate("fecha", kit::Date::fromYmd(2016, 3, 1 + i % 28));
+        t.putDate("fecha", rt::Date::fromYmd(2016, 3, 1 + i % 28));
         t.putString("doc", i % 10 == 9 ? "07" : "01");
         t.putString("numero", "F001-" + std::to_string(i));
-        t.putDate("fechad", kit::Date::fromYmd(2016, 3, 1 + i % 28));
+        t.putDate("fechad", rt::Date::fromYmd(2016, 3, 1 + i % 28));
         t.putString("codigo", "PROV" + std::to_string(i % kSuppliers));
         t.putNumber("neto", 100 + i % 1000);
         t.putNumber("neto2", 12.5);

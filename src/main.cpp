@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "platform/dbf/table.h"
-#include "platform/kit/error_handler.h"
+#include "platform/rt/error_handler.h"
 #include "platform/kit/qt_user_port.h"
 #include "platform/kit/resources.h"
 #include "startup/context.h"
@@ -16,7 +16,7 @@ int main(int argc, char* argv[]) {
     std::error_code ec;
     const std::filesystem::path workFolder = std::filesystem::current_path(ec);
     kit::QtUserPort port;
-    kit::ErrorHandler errors(port, workFolder);
+    rt::ErrorHandler errors(port, workFolder);
     int exitCode = 0;
     {
         dbf::WorkAreas areas(errors);
@@ -26,7 +26,7 @@ int main(int argc, char* argv[]) {
         dalvo::StartupHooks hooks;
         try {
             exitCode = dalvo::MAIN(ctx, resources, hooks);
-        } catch (const kit::QuitRequested& quit) {
+        } catch (const rt::QuitRequested& quit) {
             exitCode = quit.exitCode;
         }
         areas.closeAll();

@@ -6,7 +6,7 @@
 
 #include "demo_folder.h"
 #include "platform/dbf/table.h"
-#include "platform/kit/error_handler.h"
+#include "platform/rt/error_handler.h"
 #include "platform/win/cp437.h"
 
 namespace demo {
@@ -14,12 +14,12 @@ namespace demo {
 namespace {
 
 // The tool has no one to ask: every error of the table engine ends it.
-class ToolPort : public kit::UserPort {
+class ToolPort : public rt::UserPort {
 public:
     void alert(std::string_view text, std::string_view) override { std::fprintf(stderr, "%.*s\n", int(text.size()), text.data()); }
-    kit::ErrorChoice errorReport(const kit::ErrorDialog& dialog) override {
+    rt::ErrorChoice errorReport(const rt::ErrorDialog& dialog) override {
         std::fprintf(stderr, "%s\n", dialog.text.c_str());
-        return kit::ErrorChoice::Quit;
+        return rt::ErrorChoice::Quit;
     }
     bool openDocument(const std::string&) override { return false; }
 };
@@ -39,7 +39,7 @@ void writeCompanyList(const std::filesystem::path& folder) {
 
     dbf::createTable(file, fields);
     ToolPort port;
-    kit::ErrorHandler errors(port, folder);
+    rt::ErrorHandler errors(port, folder);
     try {
         auto table = dbf::Table::open(file, dbf::OpenOptions{dbf::Share::Exclusive, false, false}, errors);
         table->appendBlank();
@@ -60,7 +60,7 @@ void writeCompanyList(const std::filesystem::path& folder) {
             table->putString("ANO", "2016");
         }
         table->flush();
-    } catch (const kit::QuitRequested&) {
+    } catch (const rt::QuitRequested&) {
         throw std::runtime_error("cannot write " + file.string());
     }
 }

@@ -3,8 +3,8 @@
 namespace dalvo {
 
 void reportAutomationFailure(Context& ctx, const excel::Error& failure, const std::string& operation) {
-    kit::RuntimeError error;
-    error.kind = kit::ErrorKind::Automation;
+    rt::RuntimeError error;
+    error.kind = rt::ErrorKind::Automation;
     error.subsystem = "EXCEL";
     error.description = failure.what();
     error.operation = operation;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/kit/date.h"
+#include "platform/rt/date.h"
 
 namespace dalvo {
 
@@ -12,6 +12,6 @@ namespace dalvo {
 // closing voucher (origin "95") dated in December, otherwise the row's month
 // text as the import stored it. Both characters of the origin and of the
 // month are compared exactly; an empty voucher date has no month.
-std::string postingMonth(std::string_view origin, const kit::Date& voucherDate, std::string_view monthText);
+std::string postingMonth(std::string_view origin, const rt::Date& voucherDate, std::string_view monthText);
 
 }  // namespace dalvo

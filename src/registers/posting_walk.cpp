@@ -1,6 +1,6 @@
 #include "registers/posting_walk.h"
 
-#include "platform/kit/msgalert.h"
+#include "platform/rt/msgalert.h"
 #include "registers/posting_month.h"
 #include "registers/posting_person.h"
 
@@ -12,7 +12,7 @@ void walkWorkTable(Context& ctx, std::string_view workTable, const RowPosting& p
     if (table) {
         table->goTop();
         while (!table->eof()) {
-            const kit::Date voucherDate = table->getDate("fecha");
+            const rt::Date voucherDate = table->getDate("fecha");
             // The posting month belongs to the import (W_MMESV) and is set
             // process-wide (W_MMES) for the account totals of the lines.
             const std::string mmesv = postingMonth(table->getString("t"), voucherDate, table->getString("mesv"));
@@ -26,7 +26,7 @@ void walkWorkTable(Context& ctx, std::string_view workTable, const RowPosting& p
             table->skip();
         }
     }
-    kit::MSGALERT(ctx.port, " Proceso Terminado", " ");
+    rt::MSGALERT(ctx.port, " Proceso Terminado", " ");
 }
 
 }  // namespace dalvo

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/kit/date.h"
+#include "platform/rt/date.h"
 
 namespace dalvo {
 namespace {
@@ -54,7 +54,7 @@ double numberFromText(std::string_view text) {
 
 std::string monthText(std::string_view cellText, bool cellWasText) {
     if (cellWasText) {
-        const kit::Date date = kit::Date::fromText(cellText);
+        const rt::Date date = rt::Date::fromText(cellText);
         if (!date.empty()) {
             const int m = date.month();
             return std::string{static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10)};

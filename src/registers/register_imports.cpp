@@ -8,19 +8,19 @@
 namespace dalvo {
 
 void I_COMPRA(Context& ctx) {
-    kit::Routine routine(ctx.errors, "I_COMPRA");
+    rt::Routine routine(ctx.errors, "I_COMPRA");
     if (!importWorkbook(ctx, purchaseRegister())) return;
     postPurchases(ctx, PurchaseSums::Register);
 }
 
 void I_VENTA(Context& ctx) {
-    kit::Routine routine(ctx.errors, "I_VENTA");
+    rt::Routine routine(ctx.errors, "I_VENTA");
     if (!importWorkbook(ctx, salesRegister())) return;
     postSales(ctx);
 }
 
 void I_CND(Context& ctx) {
-    kit::Routine routine(ctx.errors, "I_CND");
+    rt::Routine routine(ctx.errors, "I_CND");
     if (!importWorkbook(ctx, purchaseRegister())) return;
     postPurchases(ctx, PurchaseSums::Cnd);
 }

@@ -66,7 +66,7 @@ public:
         return std::visit(
             [](const auto& v) -> ado::Value {
                 using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, kit::Date>)
+                if constexpr (std::is_same_v<T, rt::Date>)
                     return v.toText();
                 else
                     return v;
@@ -81,7 +81,7 @@ public:
 
     // Date argument as dd/mm/yyyy; not passed or the empty date: 01/01/1970.
     std::string dateOrDefault(int position) const {
-        const auto* d = std::get_if<kit::Date>(&at(position));
+        const auto* d = std::get_if<rt::Date>(&at(position));
         if (d && !d->empty()) return d->toText();
         if (const auto* s = std::get_if<std::string>(&at(position)); s && !s->empty()) return *s;
         return std::string(kDefaultDate);
@@ -117,25 +117,20 @@ bool startsWith(const std::string& text, char c) { return !text.empty() && text.
 // The line key's counter, read from the database at every call. Empty when
 // the user chose to skip the line.
 std::optional<std::string> takeLineCounter(Context& ctx) {
-    for (;;) {
+    std::optional<std::string> counter;
+    rt::retryOrDefault(ctx.errors, [&]() -> std::optional<rt::RuntimeError> {
         CSQL(ctx, kLineKeyQuery);
         ado::Value highest;
         const auto& result = ctx.vars.ODBF;
         if (result && !result->Eof()) highest = result->field("wmtv");
-        if (auto counter = nextLineCounter(highest)) return counter;
-
-        kit::RuntimeError error;
-        error.kind = kit::ErrorKind::General;
-        error.subsystem = "BASE";
-        error.code = 1;
-        error.description =
-            "The line key counter of user MOTOR has reached 99999999: no further voucher line can be "
-            "numbered, the line is not written";
-        error.operation = "IV";
-        error.canRetry = true;
-        error.canDefault = true;
-        if (ctx.errors.raise(error) == kit::ErrorChoice::Default) return std::nullopt;
-    }
+        counter = nextLineCounter(highest);
+        if (counter) return std::nullopt;
+        return rt::RuntimeError{rt::ErrorKind::General, "BASE", 1,
+                                "The line key counter of user MOTOR has reached 99999999: no further voucher "
+                                "line can be numbered, the line is not written",
+                                "IV", true, true};
+    });
+    return counter;
 }
 
 // Inserts the line on the open command; true when the database took it.
@@ -146,7 +141,7 @@ bool insertLine(Context& ctx, std::string_view mmesv, const Args& a, const std::
     std::vector<ado::Value> values;
     values.reserve(kLineColumns);
     values.emplace_back(std::string(kEntryUser));                                       // auser
-    values.emplace_back(kit::Date::today().toText());                                   // afecha
+    values.emplace_back(rt::Date::today().toText());                                   // afecha
     values.emplace_back(timeOfDay());                                                   // ahora
     values.push_back(a.value(iv::Currency));                                            // moneda
     values.push_back(a.textCut(iv::Origin, 2));                                         // t
@@ -160,7 +155,7 @@ bool insertLine(Context& ctx, std::string_view mmesv, const Args& a, const std::
     values.push_back(a.value(iv::Number));                                              // numero
     values.emplace_back(std::string(mmesv));                                            // mesv
     values.push_back(a.value(iv::DocType));                                             // doc
-    values.emplace_back(ctx.vars.WCFECHA.value_or(kit::Date()).toText());               // fecha
+    values.emplace_back(ctx.vars.WCFECHA.value_or(rt::Date()).toText());               // fecha
     values.emplace_back(a.dateOrDefault(iv::DocDate));                                  // fechad
     for (int p = iv::Neto; p <= iv::Neto8; ++p) values.push_back(a.value(p));           // neto..neto8
     values.push_back(a.value(iv::Igv));                                                 // igv
@@ -221,8 +216,8 @@ void addToTotals(Context& ctx, const Args& a) {
     } else {
         debitLocal = debit;
         creditLocal = credit;
-        debitD = roundHalfAway(kit::divide(debit, rate), 2);
-        creditD = roundHalfAway(kit::divide(credit, rate), 2);
+        debitD = roundHalfAway(rt::divide(debit, rate), 2);
+        creditD = roundHalfAway(rt::divide(credit, rate), 2);
     }
 
     const std::string& mm = *month;
@@ -258,7 +253,7 @@ void keepBalances(Context& ctx, const Args& a) {
 }  // namespace
 
 void IV(Context& ctx, std::string_view mmesv, const IvArgs& args) {
-    kit::Routine routine(ctx.errors, "IV");
+    rt::Routine routine(ctx.errors, "IV");
     const Args a(args);
 
     const auto counter = takeLineCounter(ctx);

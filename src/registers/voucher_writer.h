@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/kit/date.h"
+#include "platform/rt/date.h"
 #include "startup/context.h"
 
 namespace dalvo {
@@ -17,7 +17,7 @@ namespace dalvo {
 // One positional argument: a text, a number or a date. std::monostate is an
 // argument not passed (NIL), which is not the same as an empty text or the
 // empty date: the defaults of positions 40, 41 and 43 apply only to it.
-using IvArg = std::variant<std::monostate, std::string, double, kit::Date>;
+using IvArg = std::variant<std::monostate, std::string, double, rt::Date>;
 
 // The arguments by position: element 0 is position 1. Positions past the end
 // are not passed; the postings pass 42, the purchase IGV line 43.

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "platform/excel/application.h"
-#include "platform/kit/msgalert.h"
+#include "platform/rt/msgalert.h"
 #include "registers/cell_text.h"
 #include "registers/decimal_text.h"
 #include "registers/reading_rules.h"
 #include "registers/workbook_path.h"
 #include "registers/automation_failure.h"
+#include "platform/rt/xbase_text.h"
 
 namespace dalvo {
 namespace {
@@ -26,21 +27,15 @@ struct BoundColumn {
 // operation. Returns false when the user lets it fail (Default).
 template <typename Operation>
 bool tableStep(Context& ctx, std::string_view verb, std::string_view name, Operation operation) {
-    for (;;) {
+    return rt::retryOrDefault(ctx.errors, [&]() -> std::optional<rt::RuntimeError> {
         try {
             operation();
-            return true;
+            return std::nullopt;
         } catch (const dbf::Error& e) {
-            kit::RuntimeError error;
-            error.kind = kit::ErrorKind::Table;
-            error.subsystem = "DBFCDX";
-            error.description = e.what();
-            error.operation = std::string(verb) + " " + std::string(name);
-            error.canRetry = true;
-            error.canDefault = true;
-            if (ctx.errors.raise(error) != kit::ErrorChoice::Retry) return false;
+            return rt::RuntimeError{rt::ErrorKind::Table, "DBFCDX", 0, e.what(),
+                                    std::string(verb) + " " + std::string(name), true, true};
         }
-    }
+    });
 }
 
 // Step 3: the work table closed wherever it is open, created anew and opened
@@ -55,11 +50,7 @@ dbf::Table* recreateWorkTable(Context& ctx, const RegisterLayout& layout) {
     return table;
 }
 
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
+using rt::upper;
 
 // Stores the text made from a cell into the column's field by its field rule.
 void storeText(dbf::Table& table, const BoundColumn& bound, const std::string& text, bool cellWasText,
@@ -76,10 +67,10 @@ void storeText(dbf::Table& table, const BoundColumn& bound, const std::string& t
             table.putNumber(bound.field, roundedTo(numberFromText(text), bound.decimals));
             break;
         case FieldRule::Date:
-            table.putDate(bound.field, kit::Date::fromText(text));
+            table.putDate(bound.field, rt::Date::fromText(text));
             break;
         case FieldRule::DateAndMonth:
-            table.putDate(bound.field, kit::Date::fromText(text));
+            table.putDate(bound.field, rt::Date::fromText(text));
             if (monthField >= 0) table.putString(monthField, monthText(text, cellWasText));
             break;
     }
@@ -89,19 +80,18 @@ void storeText(dbf::Table& table, const BoundColumn& bound, const std::string& t
 // or lets the field stay as appended.
 excel::CellValue readCell(Context& ctx, const excel::Worksheet& sheet, int row, int column,
                           excel::CellValue value) {
-    while (value.kind == excel::Kind::Error) {
-        kit::RuntimeError error;
-        error.kind = kit::ErrorKind::Data;
-        error.subsystem = "EXCEL";
-        error.description = "Error value " + value.text + " in sheet " + sheet.name() + ", row " +
-                            std::to_string(row) + ", column " + columnLetters(column);
-        error.operation = "Cells(" + std::to_string(row) + ", " + std::to_string(column) + "):Value";
-        error.canRetry = true;
-        error.canDefault = true;
-        if (ctx.errors.raise(error) != kit::ErrorChoice::Retry) return excel::CellValue{};
-        value = sheet.cell(row, column);
-    }
-    return value;
+    bool first = true;
+    const bool taken = rt::retryOrDefault(ctx.errors, [&]() -> std::optional<rt::RuntimeError> {
+        if (!first) value = sheet.cell(row, column);  // Retry reads the cell again
+        first = false;
+        if (value.kind != excel::Kind::Error) return std::nullopt;
+        return rt::RuntimeError{rt::ErrorKind::Data, "EXCEL", 0,
+                                "Error value " + value.text + " in sheet " + sheet.name() + ", row " +
+                                    std::to_string(row) + ", column " + columnLetters(column),
+                                "Cells(" + std::to_string(row) + ", " + std::to_string(column) + "):Value", true,
+                                true};
+    });
+    return taken ? value : excel::CellValue{};
 }
 
 }  // namespace
@@ -111,7 +101,7 @@ bool importWorkbook(Context& ctx, const RegisterLayout& layout) {
 
     // 1. Entry test.
     if (!workFolderHas(ctx.workFolder, base + ".xls") && !workFolderHas(ctx.workFolder, base + ".xlsx")) {
-        kit::MSGALERT(ctx.port, "Primero ingresar data en Excel");
+        rt::MSGALERT(ctx.port, "Primero ingresar data en Excel");
         return false;
     }
 

@@ -66,17 +66,17 @@ void writeAndOpenTemplate(Context& ctx, const RegisterLayout& layout) {
 }
 
 void EXCEL_COMPRA(Context& ctx) {
-    kit::Routine routine(ctx.errors, "EXCEL_COMPRA");
+    rt::Routine routine(ctx.errors, "EXCEL_COMPRA");
     writeAndOpenTemplate(ctx, purchaseRegister());
 }
 
 void EXCEL_VENTA(Context& ctx) {
-    kit::Routine routine(ctx.errors, "EXCEL_VENTA");
+    rt::Routine routine(ctx.errors, "EXCEL_VENTA");
     writeAndOpenTemplate(ctx, salesRegister());
 }
 
 void EXCEL_CND(Context& ctx) {
-    kit::Routine routine(ctx.errors, "EXCEL_CND");
+    rt::Routine routine(ctx.errors, "EXCEL_CND");
     writeAndOpenTemplate(ctx, purchaseRegister());
 }
 

@@ -3,25 +3,16 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/kit/msgalert.h"
+#include "platform/rt/msgalert.h"
 #include "platform/win/paths.h"
 #include "startup/local_copies.h"
+#include "platform/rt/xbase_text.h"
 
 namespace dalvo {
 namespace {
 
-std::string trim(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
+using rt::upper;
+std::string trim(std::string_view text) { return rt::alltrim(text); }
 
 bool endsWithMdb(const std::string& text) {
     const std::string u = upper(text);
@@ -48,9 +39,9 @@ CompanyRecord readCompanyRecord(Context& ctx) {
             return record;
         }
         // The list could not be opened at start-up (another program holds it).
-        const auto choice = ctx.errors.raise({kit::ErrorKind::General, "BASE", 1003,
+        const auto choice = ctx.errors.raise({rt::ErrorKind::General, "BASE", 1003,
                                               "Alias does not exist", "EMP", true, true});
-        if (choice == kit::ErrorChoice::Default) return record;
+        if (choice == rt::ErrorChoice::Default) return record;
     }
 }
 
@@ -72,7 +63,7 @@ std::string connectionString(const std::string& databasePath) {
 }
 
 bool RUTAFILES(Context& ctx, CompanyNamePanel* panel) {
-    kit::Routine routine(ctx.errors, "RUTAFILES");
+    rt::Routine routine(ctx.errors, "RUTAFILES");
 
     // 1-2. The local copies are closed and recreated empty.
     ctx.areas.close("plan");
@@ -85,12 +76,12 @@ bool RUTAFILES(Context& ctx, CompanyNamePanel* panel) {
 
     // 3. A database path that names a missing file.
     if (endsWithMdb(path) && !win::fileExists(path)) {
-        kit::MSGALERT(ctx.port, "LA RUTA NO EXISTE, NO ESTA AUTORIZADO A CREAR EMPRESAS");
+        rt::MSGALERT(ctx.port, "LA RUTA NO EXISTE, NO ESTA AUTORIZADO A CREAR EMPRESAS");
         return false;
     }
     // 4. A file that is not an Access database.
     if (!endsWithMdb(datos)) {
-        kit::MSGALERT(ctx.port, "Tiene que seleccionar una base de datos Acces");
+        rt::MSGALERT(ctx.port, "Tiene que seleccionar una base de datos Acces");
         return false;
     }
 
@@ -102,7 +93,7 @@ bool RUTAFILES(Context& ctx, CompanyNamePanel* panel) {
         ctx.vars.OCON->Open(connection);
         ctx.vars.OCOMANDO->setActiveConnection(ctx.vars.OCON);
     } catch (const ado::Error& error) {
-        ctx.errors.fatal({kit::ErrorKind::Automation, "ADO", 1001, error.what(), connection});
+        ctx.errors.fatal({rt::ErrorKind::Automation, "ADO", 1001, error.what(), connection});
     }
 
     // 7.

@@ -8,9 +8,9 @@
 
 #include "platform/ado/ado.h"
 #include "platform/dbf/table.h"
-#include "platform/kit/date.h"
-#include "platform/kit/error_handler.h"
-#include "platform/kit/user_port.h"
+#include "platform/rt/date.h"
+#include "platform/rt/error_handler.h"
+#include "platform/rt/user_port.h"
 
 namespace dalvo {
 
@@ -23,12 +23,12 @@ struct ProcessVariables {
     std::shared_ptr<ado::Command> OCOMANDO;       // command on that connection
     std::optional<std::string> MRUTA;             // CRUTA trimmed, set by each opening
     std::optional<std::string> W_MMES;            // posting month of the row being posted
-    std::optional<kit::Date> WCFECHA;             // voucher date of the row being posted
+    std::optional<rt::Date> WCFECHA;             // voucher date of the row being posted
 };
 
 struct Context {
-    kit::UserPort& port;
-    kit::ErrorHandler& errors;
+    rt::UserPort& port;
+    rt::ErrorHandler& errors;
     dbf::WorkAreas& areas;
     ProcessVariables& vars;
     std::filesystem::path workFolder;  // the process's working folder

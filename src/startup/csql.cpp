@@ -37,11 +37,11 @@ private:
 }  // namespace
 
 void CSQL(Context& ctx, std::string_view statement, const std::vector<ado::Value>& values) {
-    kit::Routine routine(ctx.errors, "CSQL");
+    rt::Routine routine(ctx.errors, "CSQL");
     auto command = ctx.vars.OCOMANDO;
     if (isQuery(statement)) {
         if (!command) {
-            ctx.errors.fatal({kit::ErrorKind::Automation, "ADO", 1004, "No company database is open",
+            ctx.errors.fatal({rt::ErrorKind::Automation, "ADO", 1004, "No company database is open",
                               std::string(statement)});
         }
         std::shared_ptr<ado::Recordset> result;
@@ -50,7 +50,7 @@ void CSQL(Context& ctx, std::string_view statement, const std::vector<ado::Value
             bound.bind(values);
             result = command->Execute();
         } catch (const ado::Error& error) {
-            ctx.errors.fatal({kit::ErrorKind::Automation, "ADO", 1004, error.what(), std::string(statement)});
+            ctx.errors.fatal({rt::ErrorKind::Automation, "ADO", 1004, error.what(), std::string(statement)});
         }
         ctx.vars.ODBF = result;
         if (!(result->Bof() && result->Eof())) result->MoveFirst();

@@ -56,7 +56,7 @@ std::string asText(const ado::Value& value) {
             return buffer;
         }
         std::string operator()(std::int64_t i) const { return std::to_string(i); }
-        std::string operator()(const kit::Date& d) const { return d.toText(); }
+        std::string operator()(const rt::Date& d) const { return d.toText(); }
         std::string operator()(bool b) const { return b ? "T" : "F"; }
     };
     return std::visit(Visitor{}, value);
@@ -99,17 +99,15 @@ bool fill(Context& ctx, const CopySpec& spec) {
 
 void create(Context& ctx, const char* file, const dbf::Structure& structure) {
     const auto path = ctx.workFolder / (std::string(file) + ".dbf");
-    for (;;) {
+    rt::retryOrDefault(ctx.errors, [&]() -> std::optional<rt::RuntimeError> {
         try {
             dbf::createTable(path, structure);
-            return;
+            return std::nullopt;
         } catch (const dbf::Error& error) {
-            const auto choice = ctx.errors.raise({kit::ErrorKind::Table, "DBFCDX", 1004,
-                                                  std::string("Create error: ") + error.what(), path.string(),
-                                                  true, true});
-            if (choice == kit::ErrorChoice::Default) return;
+            return rt::RuntimeError{rt::ErrorKind::Table, "DBFCDX", 1004,
+                                    std::string("Create error: ") + error.what(), path.string(), true, true};
         }
-    }
+    });
 }
 
 }  // namespace
@@ -141,18 +139,18 @@ const dbf::Structure& personsCopyStructure() {
 }
 
 void CREATMP(Context& ctx) {
-    kit::Routine routine(ctx.errors, "CREATMP");
+    rt::Routine routine(ctx.errors, "CREATMP");
     create(ctx, "zel_plan", chartCopyStructure());
     create(ctx, "zel_pc", personsCopyStructure());
 }
 
 bool LLENAXPLAN(Context& ctx) {
-    kit::Routine routine(ctx.errors, "LLENAXPLAN");
+    rt::Routine routine(ctx.errors, "LLENAXPLAN");
     return fill(ctx, chartSpec());
 }
 
 bool LLENAXPC(Context& ctx) {
-    kit::Routine routine(ctx.errors, "LLENAXPC");
+    rt::Routine routine(ctx.errors, "LLENAXPC");
     return fill(ctx, personsSpec());
 }
 

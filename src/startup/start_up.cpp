@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/kit/msgalert.h"
+#include "platform/rt/msgalert.h"
 #include "platform/win/library.h"
 #include "platform/win/paths.h"
 #include "startup/company_opening.h"
@@ -21,15 +21,15 @@ std::optional<int> BWCCREGISTER(Context& ctx, std::intptr_t module) {
         win::FreeLibrary(handle);
         return result;
     }
-    kit::MSGALERT(ctx.port, "Error code: " + std::to_string(handle) + " loading " + kLibrary, "Alert");
+    rt::MSGALERT(ctx.port, "Error code: " + std::to_string(handle) + " loading " + kLibrary, "Alert");
     return std::nullopt;
 }
 
 int MAIN(Context& ctx, kit::Resources& resources, const StartupHooks& hooks) {
-    kit::Routine routine(ctx.errors, "MAIN");
+    rt::Routine routine(ctx.errors, "MAIN");
 
     // 1. Dates are written and read as dd/mm/yyyy, century epoch 1900, for the
-    //    whole run (kit::Date).
+    //    whole run (rt::Date).
     // 2. Records marked deleted are hidden from every table access.
     ctx.areas.setHideDeleted(true);
 
@@ -48,7 +48,7 @@ int MAIN(Context& ctx, kit::Resources& resources, const StartupHooks& hooks) {
     // 6. The company list is required.
     std::error_code ec;
     if (!std::filesystem::exists(ctx.workFolder / "empresa.zel", ec)) {
-        kit::MSGALERT(ctx.port, "TIENE QUE COPIAR EL ARCHIVO EMPRESA.ZEL DE LA CARPETA TALVORA1617", " ");
+        rt::MSGALERT(ctx.port, "TIENE QUE COPIAR EL ARCHIVO EMPRESA.ZEL DE LA CARPETA TALVORA1617", " ");
         return 0;
     }
 

@@ -30,7 +30,7 @@ struct StartupHooks {
 std::optional<int> BWCCREGISTER(Context& ctx, std::intptr_t module);
 
 // The program's entry routine; returns the exit code (0). Quit in the error
-// report ends it by kit::QuitRequested.
+// report ends it by rt::QuitRequested.
 int MAIN(Context& ctx, kit::Resources& resources, const StartupHooks& hooks);
 
 }  // namespace dalvo

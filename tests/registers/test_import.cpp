@@ -18,7 +18,7 @@ namespace {
 
 using import_test::placeWorkbook;
 using import_test::stored;
-using kit::ErrorChoice;
+using rt::ErrorChoice;
 
 struct Expectation {
     int record;
@@ -305,9 +305,9 @@ TEST_F(WorkbookImport, EitherExtensionIsAWorkbook) {
 
 TEST_F(WorkbookImport, BrokenWorkbookEndsTheRunAfterTheWorkTableIsRecreated) {
     std::ofstream(f.dir / "compraAPP.xlsx") << "not a workbook";
-    kit::Routine routine(f.errors, "I_COMPRA");
+    rt::Routine routine(f.errors, "I_COMPRA");
 
-    EXPECT_THROW(dalvo::importWorkbook(f.ctx, dalvo::purchaseRegister()), kit::QuitRequested);
+    EXPECT_THROW(dalvo::importWorkbook(f.ctx, dalvo::purchaseRegister()), rt::QuitRequested);
 
     ASSERT_EQ(f.port.errors.size(), 1u);
     EXPECT_FALSE(f.port.errors[0].allowRetry);

@@ -132,13 +132,13 @@ TEST(CellText, ByKindOfValue) {
 
     excel::CellValue date;
     date.kind = excel::Kind::Date;
-    date.date = kit::Date::fromYmd(2016, 3, 5);
+    date.date = rt::Date::fromYmd(2016, 3, 5);
     EXPECT_EQ(dalvo::cellText(date, NumberRule::Decimals2), "05/03/2016");
 
     // A date with a time of day gives its day as well; the time is dropped.
     excel::CellValue dateTime;
     dateTime.kind = excel::Kind::DateTime;
-    dateTime.date = kit::Date::fromYmd(2016, 7, 9);
+    dateTime.date = rt::Date::fromYmd(2016, 7, 9);
     dateTime.dayFraction = 0.4375;
     dateTime.number = 42560.4375;
     EXPECT_EQ(dalvo::cellText(dateTime, NumberRule::Decimals2), "09/07/2016");

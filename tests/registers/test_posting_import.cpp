@@ -33,7 +33,7 @@ void expectColumns(Row row, const Columns& expected) {
     for (const auto& column : demo::voucherColumns()) {
         SCOPED_TRACE(column);
         if (column == "afecha") {
-            EXPECT_EQ(textOf(row[column]), kit::Date::today().toText());
+            EXPECT_EQ(textOf(row[column]), rt::Date::today().toText());
         } else if (column == "ahora") {
             EXPECT_TRUE(std::regex_match(textOf(row[column]), std::regex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]")));
         } else {

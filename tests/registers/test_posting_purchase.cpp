@@ -181,13 +181,13 @@ TEST_F(PurchasePostingTest, EveryArgumentPositionOfEveryLine) {
 TEST_F(PurchasePostingTest, PostingMonthGoesToTheLinesAndTheirTotals) {
     struct Case {
         std::string origin;
-        kit::Date voucherDate;
+        rt::Date voucherDate;
         std::string monthText, expected;
     };
     const std::vector<Case> cases = {
         {"00", date(2016, 1, 15), "01", "00"}, {"00", date(2016, 2, 15), "02", "02"},
         {"95", date(2016, 12, 31), "12", "13"}, {"95", date(2016, 11, 30), "11", "11"},
-        {"00", kit::Date(), "  ", "  "},        {"02", kit::Date(), "/3", "/3"},
+        {"00", rt::Date(), "  ", "  "},        {"02", rt::Date(), "/3", "/3"},
     };
     for (const auto& c : cases) {
         append(table, with(purchase(), {{"t", c.origin}, {"fecha", c.voucherDate}, {"mesv", c.monthText},
@@ -219,7 +219,7 @@ TEST_F(PurchasePostingTest, PostingMonthGoesToTheLinesAndTheirTotals) {
                      4);
     // The last row's values stay set after the walk.
     EXPECT_EQ(f.vars.W_MMES, std::optional<std::string>("/3"));
-    EXPECT_EQ(f.vars.WCFECHA, std::optional<kit::Date>(kit::Date()));
+    EXPECT_EQ(f.vars.WCFECHA, std::optional<rt::Date>(rt::Date()));
 }
 
 // The I_CND posting: the acquisitions not taxed go to the IGV line, the

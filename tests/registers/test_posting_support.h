@@ -19,7 +19,7 @@
 #include "platform/ado/ado.h"
 #include "platform/ado/jet_sqlite.h"
 #include "platform/dbf/table.h"
-#include "platform/kit/date.h"
+#include "platform/rt/date.h"
 #include "registers/register_layout.h"
 #include "registers/voucher_writer.h"
 #include "startup/context.h"
@@ -116,7 +116,7 @@ private:
 };
 
 // A work-table value: a text, a number or a date.
-using FieldValue = std::variant<std::string, double, kit::Date>;
+using FieldValue = std::variant<std::string, double, rt::Date>;
 using Record = std::vector<std::pair<std::string, FieldValue>>;
 
 // Creates the register's work table empty and opens it under its name, as the
@@ -134,11 +134,11 @@ inline void append(dbf::Table& table, const Record& record) {
     for (const auto& [field, value] : record) {
         if (const auto* s = std::get_if<std::string>(&value)) table.putString(field, *s);
         else if (const auto* d = std::get_if<double>(&value)) table.putNumber(field, *d);
-        else table.putDate(field, std::get<kit::Date>(value));
+        else table.putDate(field, std::get<rt::Date>(value));
     }
 }
 
-inline kit::Date date(int y, int m, int d) { return kit::Date::fromYmd(y, m, d); }
+inline rt::Date date(int y, int m, int d) { return rt::Date::fromYmd(y, m, d); }
 
 // A text padded with blanks to a field's width, as the work table gives it back.
 inline std::string padded(std::string text, std::size_t width) {

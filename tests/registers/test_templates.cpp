@@ -264,7 +264,7 @@ TEST_F(WorkbookTemplates, FailingSaveEndsTheRunWithoutOpeningAnything) {
     // file, and the save cannot write over the folder.
     std::filesystem::create_directory(f.dir / "ventaAPP.xlsx");
 
-    EXPECT_THROW(dalvo::EXCEL_VENTA(f.ctx), kit::QuitRequested);
+    EXPECT_THROW(dalvo::EXCEL_VENTA(f.ctx), rt::QuitRequested);
 
     ASSERT_EQ(f.port.errors.size(), 1u);
     EXPECT_FALSE(f.port.errors[0].allowRetry);

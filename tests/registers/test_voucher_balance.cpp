@@ -22,7 +22,7 @@ struct BalanceTest : ::testing::Test {
 
     void SetUp() override {
         f.vars.W_MMES = "03";
-        f.vars.WCFECHA = kit::Date::fromYmd(2016, 3, 5);
+        f.vars.WCFECHA = rt::Date::fromYmd(2016, 3, 5);
     }
 
     static IvArgs line(const std::string& flag, const std::string& currency, double rate, const std::string& rut,
@@ -42,7 +42,7 @@ struct BalanceTest : ::testing::Test {
         for (int p = iv::Neto; p <= iv::Igv; ++p) at(p) = 0.0;
         at(iv::RefAmount) = 0.0;
         at(iv::RefIgv) = 0.0;
-        for (int p : {int(iv::DocDate), int(iv::DueDate), int(iv::RefDate), int(iv::SecondDate)}) at(p) = kit::Date();
+        for (int p : {int(iv::DocDate), int(iv::DueDate), int(iv::RefDate), int(iv::SecondDate)}) at(p) = rt::Date();
         return a;
     }
 

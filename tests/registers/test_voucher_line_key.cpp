@@ -27,7 +27,7 @@ IvArgs line(double debit) {
                   int(iv::Neto7), int(iv::Neto8), int(iv::Igv), int(iv::RefAmount), int(iv::RefIgv)})
         a[static_cast<std::size_t>(p - 1)] = 0.0;
     for (int p : {int(iv::DocDate), int(iv::DueDate), int(iv::RefDate), int(iv::SecondDate)})
-        a[static_cast<std::size_t>(p - 1)] = kit::Date();
+        a[static_cast<std::size_t>(p - 1)] = rt::Date();
     return a;
 }
 
@@ -115,7 +115,7 @@ TEST(LineKeyOverflow, DefaultSkipsTheLine) {
 // the line is written.
 struct RetryPort : testing_support::FakePort {
     std::function<void()> onReport;
-    kit::ErrorChoice errorReport(const kit::ErrorDialog& dialog) override {
+    rt::ErrorChoice errorReport(const rt::ErrorDialog& dialog) override {
         if (onReport) onReport();
         return FakePort::errorReport(dialog);
     }
@@ -124,7 +124,7 @@ struct RetryPort : testing_support::FakePort {
 TEST(LineKeyOverflow, RetryReadsTheKeyAgain) {
     testing_support::TempDir dir;
     RetryPort port;
-    kit::ErrorHandler errors{port, dir.path()};
+    rt::ErrorHandler errors{port, dir.path()};
     errors.setEventLoopRunning(true);
     dbf::WorkAreas areas{errors};
     dalvo::ProcessVariables vars;
@@ -132,7 +132,7 @@ TEST(LineKeyOverflow, RetryReadsTheKeyAgain) {
     CompanyDatabase db(dir.path(), vars);
     vars.W_MMES = "03";
     db.exec("INSERT INTO zel_vou (auser, mtv) VALUES ('MOTOR', 'MOTOR99999999')");
-    port.choices = {kit::ErrorChoice::Retry};
+    port.choices = {rt::ErrorChoice::Retry};
     port.onReport = [&] { db.exec("UPDATE zel_vou SET mtv = 'MOTOR20000000'"); };
 
     dalvo::IV(ctx, "03", line(10));

@@ -114,7 +114,7 @@ TEST_F(VoucherWriterTest, WritesTheFortySevenColumnsInTheirForms) {
         else
             EXPECT_EQ(row[column], value);
     }
-    EXPECT_EQ(textOf(row["afecha"]), kit::Date::today().toText());
+    EXPECT_EQ(textOf(row["afecha"]), rt::Date::today().toText());
     EXPECT_TRUE(std::regex_match(textOf(row["ahora"]), std::regex("([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]")));
     // Every column the writer fills, and nothing else, besides the row id.
     EXPECT_EQ(row.size(), demo::voucherColumns().size() + 2);
@@ -158,7 +158,7 @@ TEST_F(VoucherWriterTest, DefaultsApplyToArgumentsNotPassedAndToEmptyDates) {
         {"empty dates become 01/01/1970",
          [](IvArgs& a) {
              for (int p : {int(iv::DocDate), int(iv::DueDate), int(iv::RefDate), int(iv::SecondDate)})
-                 set(a, p, kit::Date());
+                 set(a, p, rt::Date());
          },
          {{"fechad", std::string("01/01/1970")}, {"fechav", std::string("01/01/1970")},
           {"rfecha", std::string("01/01/1970")}, {"sfecha", std::string("01/01/1970")}}},
@@ -185,7 +185,7 @@ TEST_F(VoucherWriterTest, DefaultsApplyToArgumentsNotPassedAndToEmptyDates) {
 }
 
 TEST_F(VoucherWriterTest, AnEmptyVoucherDateIsWrittenAsAnEmptyDateText) {
-    for (const std::optional<kit::Date>& voucherDate : {std::optional<kit::Date>(kit::Date()), std::optional<kit::Date>()}) {
+    for (const std::optional<rt::Date>& voucherDate : {std::optional<rt::Date>(rt::Date()), std::optional<rt::Date>()}) {
         db.exec("DELETE FROM zel_vou");
         f.vars.WCFECHA = voucherDate;
         IV(f.ctx, "03", fortyTwo());

@@ -96,7 +96,7 @@ TEST(CompanyOpening, FileThatIsNoDatabaseEndsTheRunThroughQuit) {
     CompanyFixture f;
     std::ofstream(f.dir / "JUNK.MDB") << "this is not a database at all";
     f.openList({{"Junk", f.dir.path().string(), "JUNK.MDB"}});
-    EXPECT_THROW(dalvo::RUTAFILES(f.ctx), kit::QuitRequested);
+    EXPECT_THROW(dalvo::RUTAFILES(f.ctx), rt::QuitRequested);
     ASSERT_EQ(f.port.errors.size(), 1u);
     EXPECT_FALSE(f.port.errors[0].allowRetry);
     EXPECT_FALSE(f.port.errors[0].allowDefault);

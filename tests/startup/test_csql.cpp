@@ -54,7 +54,7 @@ TEST(Csql, FailingUpdateIsSilentAndKeepsTheLastResult) {
 
 TEST(Csql, FailingQueryOffersOnlyQuit) {
     OpenCompany f;
-    EXPECT_THROW(dalvo::CSQL(f.ctx, "SELECT * FROM no_such_table"), kit::QuitRequested);
+    EXPECT_THROW(dalvo::CSQL(f.ctx, "SELECT * FROM no_such_table"), rt::QuitRequested);
     ASSERT_EQ(f.port.errors.size(), 1u);
     EXPECT_FALSE(f.port.errors[0].allowRetry);
     EXPECT_FALSE(f.port.errors[0].allowDefault);

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/dbf/table.h"
-#include "platform/kit/error_handler.h"
+#include "platform/rt/error_handler.h"
 #include "startup/context.h"
 #include "support/fake_port.h"
 #include "support/temp_dir.h"
@@ -14,7 +14,7 @@ namespace testing_support {
 struct ContextFixture {
     TempDir dir;
     FakePort port;
-    kit::ErrorHandler errors{port, dir.path()};
+    rt::ErrorHandler errors{port, dir.path()};
     dbf::WorkAreas areas{errors};
     dalvo::ProcessVariables vars;
     dalvo::Context ctx{port, errors, areas, vars, dir.path()};

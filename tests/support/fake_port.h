@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit/user_port.h"
+#include "platform/rt/user_port.h"
 
 namespace testing_support {
 
@@ -14,14 +14,14 @@ struct Alert {
     std::string title;
 };
 
-class FakePort : public kit::UserPort {
+class FakePort : public rt::UserPort {
 public:
     void alert(std::string_view text, std::string_view title) override {
         alerts.push_back({std::string(text), std::string(title)});
     }
-    kit::ErrorChoice errorReport(const kit::ErrorDialog& dialog) override {
+    rt::ErrorChoice errorReport(const rt::ErrorDialog& dialog) override {
         errors.push_back(dialog);
-        if (choices.empty()) return kit::ErrorChoice::Default;
+        if (choices.empty()) return rt::ErrorChoice::Default;
         const auto choice = choices.front();
         choices.pop_front();
         return choice;
@@ -32,9 +32,9 @@ public:
     }
 
     std::vector<Alert> alerts;
-    std::vector<kit::ErrorDialog> errors;
+    std::vector<rt::ErrorDialog> errors;
     std::vector<std::string> documents;
-    std::deque<kit::ErrorChoice> choices;  // answers to the next error reports
+    std::deque<rt::ErrorChoice> choices;  // answers to the next error reports
     bool openSucceeds = true;
 };
 

@@ -13,12 +13,12 @@
 #include <variant>
 #include <vector>
 
-#include "platform/kit/date.h"
+#include "platform/rt/date.h"
 
 namespace ado {
 
 // A database NULL arrives as std::monostate (a missing value).
-using Value = std::variant<std::monostate, std::string, double, std::int64_t, kit::Date, bool>;
+using Value = std::variant<std::monostate, std::string, double, std::int64_t, rt::Date, bool>;
 
 inline bool isMissing(const Value& v) { return std::holds_alternative<std::monostate>(v); }
 

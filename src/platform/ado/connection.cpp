@@ -16,6 +16,7 @@
 #include "platform/ado/odbc_drivers.h"
 #include "platform/win/cp437.h"
 #include "platform/win/paths.h"
+#include "platform/rt/xbase_text.h"
 
 namespace ado {
 
@@ -25,12 +26,7 @@ namespace {
 // uses about twenty) would otherwise grow the cache without end.
 constexpr std::size_t kMaxPreparedStatements = 256;
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
+using rt::equalsIgnoringCase;
 
 std::string errorText(const QSqlError& e) {
     QString text = e.databaseText();

@@ -1,17 +1,13 @@
 #include <cctype>
 
 #include "platform/ado/ado.h"
+#include "platform/rt/xbase_text.h"
 
 namespace ado {
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
+bool sameName(std::string_view a, std::string_view b) { return rt::equalsIgnoringCase(a, b); }
 
 }  // namespace
 

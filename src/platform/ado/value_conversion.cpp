@@ -14,7 +14,7 @@ namespace {
 
 QVariant nullText() { return QVariant(QMetaType::fromType<QString>()); }
 
-kit::Date fromQDate(const QDate& d) { return d.isValid() ? kit::Date::fromYmd(d.year(), d.month(), d.day()) : kit::Date(); }
+rt::Date fromQDate(const QDate& d) { return d.isValid() ? rt::Date::fromYmd(d.year(), d.month(), d.day()) : rt::Date(); }
 
 }  // namespace
 
@@ -30,7 +30,7 @@ QVariant toDriverValue(const Value& value) {
                 return QVariant(v);
             } else if constexpr (std::is_same_v<T, std::int64_t>) {
                 return QVariant(static_cast<qlonglong>(v));
-            } else if constexpr (std::is_same_v<T, kit::Date>) {
+            } else if constexpr (std::is_same_v<T, rt::Date>) {
                 if (v.empty()) return nullText();
                 return QString::fromStdString(v.toText());
             } else {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/dbf/table.h"
+#include "platform/rt/xbase_text.h"
 
 namespace dbf {
 namespace {
@@ -29,11 +30,7 @@ void put32(std::uint8_t* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
+using rt::upper;
 
 std::string directoryKey(std::string_view name) {
     std::string key = upper(name).substr(0, kTagNameLength);

@@ -4,7 +4,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/kit/date.h"
+#include "platform/rt/date.h"
+#include "platform/rt/xbase_text.h"
 
 namespace dbf {
 namespace {
@@ -15,10 +16,7 @@ std::uint32_t u32(const std::uint8_t* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
+using rt::upper;
 
 }  // namespace
 
@@ -70,7 +68,7 @@ DbfHeader parseHeader(const std::vector<std::uint8_t>& bytes, std::uint64_t file
 void writeFixedHeader(std::uint8_t* out, const DbfHeader& header) {
     std::memset(out, 0, 32);
     out[0] = header.version;
-    const kit::Date today = kit::Date::today();
+    const rt::Date today = rt::Date::today();
     out[1] = static_cast<std::uint8_t>(today.year() - 1900);
     out[2] = static_cast<std::uint8_t>(today.month());
     out[3] = static_cast<std::uint8_t>(today.day());

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/dbf/number_text.h"
+#include "platform/rt/xbase_text.h"
 
 namespace dbf {
 namespace {
@@ -27,7 +28,7 @@ std::filesystem::path indexFileOf(const std::filesystem::path& table) {
 }  // namespace
 
 DbfTable::DbfTable(OsFile file, DbfHeader header, const std::uint8_t* fixedHeader, bool readOnly, FileLock lock,
-                   kit::ErrorHandler& errors)
+                   rt::ErrorHandler& errors)
     : file_(std::move(file)), header_(std::move(header)), readOnly_(readOnly), lock_(lock), errors_(errors) {
     std::memcpy(fixed_.data(), fixedHeader, fixed_.size());
     record_.resize(header_.recordLength);
@@ -231,7 +232,7 @@ void DbfTable::writePending() {
 
 void DbfTable::writeHeader() {
     if (!headerDirty_) return;
-    const kit::Date today = kit::Date::today();
+    const rt::Date today = rt::Date::today();
     fixed_[1] = static_cast<std::uint8_t>(today.year() - 1900);
     fixed_[2] = static_cast<std::uint8_t>(today.month());
     fixed_[3] = static_cast<std::uint8_t>(today.day());
@@ -450,12 +451,8 @@ void DbfTable::setDeleted(bool deleted) {
 }
 
 int DbfTable::fieldIndex(std::string_view name) const {
-    const auto same = [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    };
     for (std::size_t i = 0; i < header_.fields.size(); ++i) {
-        const std::string& candidate = header_.fields[i].name;
-        if (candidate.size() == name.size() && std::equal(candidate.begin(), candidate.end(), name.begin(), same))
+        if (rt::equalsIgnoringCase(header_.fields[i].name, name))
             return static_cast<int>(i);
     }
     return -1;
@@ -503,10 +500,10 @@ double DbfTable::getNumber(int field) const {
     }
 }
 
-kit::Date DbfTable::getDate(int field) const {
+rt::Date DbfTable::getDate(int field) const {
     const Field& f = checkField(field);
-    if (f.type != 'D' || f.width != 8) return kit::Date();
-    return kit::Date::fromDtos(std::string_view(reinterpret_cast<const char*>(fieldBytes(field)), 8));
+    if (f.type != 'D' || f.width != 8) return rt::Date();
+    return rt::Date::fromDtos(std::string_view(reinterpret_cast<const char*>(fieldBytes(field)), 8));
 }
 
 bool DbfTable::getLogical(int field) const {
@@ -534,23 +531,14 @@ void DbfTable::putNumber(int field, double value) {
     switch (f.type) {
         case 'N':
         case 'F':
-            for (;;) {
-                if (const auto text = formatNumber(value, f.width, f.decimals)) {
+            if (!rt::retryOrDefault(errors_, [&]() -> std::optional<rt::RuntimeError> {
+                    const auto text = formatNumber(value, f.width, f.decimals);
+                    if (!text) return rt::RuntimeError{rt::ErrorKind::DataWidth, "DBFCDX", 1021, "Data width error",
+                                                       f.name, true, true};
                     std::memcpy(p, text->data(), text->size());
-                    break;
-                }
-                kit::RuntimeError error;
-                error.kind = kit::ErrorKind::DataWidth;
-                error.subsystem = "DBFCDX";
-                error.code = 1021;
-                error.description = "Data width error";
-                error.operation = f.name;
-                error.canRetry = true;
-                error.canDefault = true;
-                if (errors_.raise(error) == kit::ErrorChoice::Retry) continue;
+                    return std::nullopt;
+                }))
                 std::memset(p, '*', static_cast<std::size_t>(f.width));
-                break;
-            }
             break;
         case 'I': {
             if (f.width != 4) throw Error(Error::Code::BadArgument, "integer field of width " + std::to_string(f.width));
@@ -567,7 +555,7 @@ void DbfTable::putNumber(int field, double value) {
     dirty_ = true;
 }
 
-void DbfTable::putDate(int field, kit::Date date) {
+void DbfTable::putDate(int field, rt::Date date) {
     const Field& f = checkField(field);
     if (eof_) return;
     requireWritable();

@@ -19,7 +19,7 @@ namespace dbf {
 class DbfTable final : public Table {
 public:
     DbfTable(OsFile file, DbfHeader header, const std::uint8_t* fixedHeader, bool readOnly, FileLock lock,
-             kit::ErrorHandler& errors);
+             rt::ErrorHandler& errors);
     ~DbfTable() override;
 
     // Opens (or, when `create`, creates) <table>.cdx and makes its first tag
@@ -45,13 +45,13 @@ public:
     std::string getRaw(int field) const override;
     std::string getString(int field) const override;
     double getNumber(int field) const override;
-    kit::Date getDate(int field) const override;
+    rt::Date getDate(int field) const override;
     bool getLogical(int field) const override;
 
     void appendBlank() override;
     void putString(int field, std::string_view text) override;
     void putNumber(int field, double value) override;
-    void putDate(int field, kit::Date date) override;
+    void putDate(int field, rt::Date date) override;
     void putLogical(int field, bool value) override;
 
     void zap() override;
@@ -95,7 +95,7 @@ private:
     std::array<std::uint8_t, 32> fixed_{};
     bool readOnly_;
     FileLock lock_;
-    kit::ErrorHandler& errors_;
+    rt::ErrorHandler& errors_;
 
     std::optional<CdxFile> cdx_;
     std::vector<std::optional<KeyExpression>> keys_;  // per tag, nullopt when the engine cannot evaluate it

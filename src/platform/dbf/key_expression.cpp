@@ -86,7 +86,7 @@ void KeyExpression::evaluate(const std::uint8_t* record, std::uint8_t* out) cons
             orderedDouble(parseNumber(std::string_view(reinterpret_cast<const char*>(field), width_)), out);
             break;
         case Kind::Date: {
-            const kit::Date date = kit::Date::fromDtos(std::string_view(reinterpret_cast<const char*>(field), 8));
+            const rt::Date date = rt::Date::fromDtos(std::string_view(reinterpret_cast<const char*>(field), 8));
             orderedDouble(static_cast<double>(date.julian()), out);
             break;
         }
@@ -106,7 +106,7 @@ std::vector<std::uint8_t> KeyExpression::searchKey(std::string_view text) const 
             break;
         case Kind::Date:
             key.resize(8);
-            orderedDouble(static_cast<double>(kit::Date::fromDtos(text).julian()), key.data());
+            orderedDouble(static_cast<double>(rt::Date::fromDtos(text).julian()), key.data());
             break;
     }
     return key;

@@ -31,7 +31,7 @@ void createTable(const std::filesystem::path& file, const Structure& fields) {
 }
 
 std::unique_ptr<Table> Table::open(const std::filesystem::path& file, const OpenOptions& options,
-                                   kit::ErrorHandler& errors) {
+                                   rt::ErrorHandler& errors) {
     const FileLock lock = options.share == Share::Exclusive ? FileLock::Exclusive : FileLock::Shared;
     OsFile in = OsFile::open(tableFile(file), !options.readOnly, lock);
     std::uint8_t fixed[32];

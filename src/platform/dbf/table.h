@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kit/date.h"
-#include "platform/kit/error_handler.h"
+#include "platform/rt/date.h"
+#include "platform/rt/error_handler.h"
 
 namespace dbf {
 
@@ -55,7 +55,7 @@ public:
     // refused with Error::Code::InUse. Numbers too wide for their field are
     // reported through `errors` (the data-width run-time error).
     static std::unique_ptr<Table> open(const std::filesystem::path& file, const OpenOptions& options,
-                                       kit::ErrorHandler& errors);
+                                       rt::ErrorHandler& errors);
     virtual ~Table();
 
     // Records marked deleted are skipped by goTop, skip, eof and liveCount.
@@ -81,7 +81,7 @@ public:
     virtual std::string getRaw(int field) const = 0;  // the stored bytes
     virtual std::string getString(int field) const = 0;  // C: the bytes with their blanks; others: raw
     virtual double getNumber(int field) const = 0;        // N/F/I; blanks and '*' give 0
-    virtual kit::Date getDate(int field) const = 0;
+    virtual rt::Date getDate(int field) const = 0;
     virtual bool getLogical(int field) const = 0;
 
     virtual void appendBlank() = 0;
@@ -90,7 +90,7 @@ public:
     // data-width run-time error (Retry repeats, Default leaves the field full
     // of '*', Quit ends the run).
     virtual void putNumber(int field, double value) = 0;
-    virtual void putDate(int field, kit::Date date) = 0;
+    virtual void putDate(int field, rt::Date date) = 0;
     virtual void putLogical(int field, bool value) = 0;
 
     // Removes every record and empties every tag of the open index.
@@ -113,10 +113,10 @@ public:
     // Helpers by field name.
     std::string getString(std::string_view name) const { return getString(require(name)); }
     double getNumber(std::string_view name) const { return getNumber(require(name)); }
-    kit::Date getDate(std::string_view name) const { return getDate(require(name)); }
+    rt::Date getDate(std::string_view name) const { return getDate(require(name)); }
     void putString(std::string_view name, std::string_view text) { putString(require(name), text); }
     void putNumber(std::string_view name, double value) { putNumber(require(name), value); }
-    void putDate(std::string_view name, kit::Date date) { putDate(require(name), date); }
+    void putDate(std::string_view name, rt::Date date) { putDate(require(name), date); }
 
 protected:
     int require(std::string_view name) const;
@@ -125,7 +125,7 @@ protected:
 // Tables open under a name (alias), as the program reaches them.
 class WorkAreas {
 public:
-    explicit WorkAreas(kit::ErrorHandler& errors);
+    explicit WorkAreas(rt::ErrorHandler& errors);
     ~WorkAreas();  // closes every table
 
     // The run-wide setting: records marked deleted hidden from every access.
@@ -145,11 +145,11 @@ public:
     void select(std::string_view alias);
     Table* current() const;
 
-    kit::ErrorHandler& errors() { return errors_; }
+    rt::ErrorHandler& errors() { return errors_; }
 
 private:
     struct Area;
-    kit::ErrorHandler& errors_;
+    rt::ErrorHandler& errors_;
     std::vector<std::unique_ptr<Area>> areas_;
     std::string current_;
     bool hideDeleted_ = false;

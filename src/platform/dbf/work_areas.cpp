@@ -2,15 +2,12 @@
 #include <cctype>
 
 #include "platform/dbf/table.h"
+#include "platform/rt/xbase_text.h"
 
 namespace dbf {
 namespace {
 
-bool sameAlias(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
+bool sameAlias(std::string_view a, std::string_view b) { return rt::equalsIgnoringCase(a, b); }
 
 // Error codes of the open failures, as the run-time error report shows them.
 int openErrorCode(Error::Code code) {
@@ -28,7 +25,7 @@ struct WorkAreas::Area {
     std::unique_ptr<Table> table;
 };
 
-WorkAreas::WorkAreas(kit::ErrorHandler& errors) : errors_(errors) {}
+WorkAreas::WorkAreas(rt::ErrorHandler& errors) : errors_(errors) {}
 
 WorkAreas::~WorkAreas() { closeAll(); }
 
@@ -39,30 +36,25 @@ void WorkAreas::setHideDeleted(bool hide) {
 
 Table* WorkAreas::open(std::string_view alias, const std::filesystem::path& file, const OpenOptions& options) {
     close(alias);
-    for (;;) {
+    Table* opened = nullptr;
+    rt::retryOrDefault(errors_, [&]() -> std::optional<rt::RuntimeError> {
         try {
             std::unique_ptr<Table> table = Table::open(file, options, errors_);
             table->setHideDeleted(hideDeleted_);
             table->goTop();
-            Table* opened = table.get();
+            opened = table.get();
             areas_.push_back(std::make_unique<Area>(Area{std::string(alias), std::move(table)}));
             current_ = std::string(alias);
-            return opened;
+            return std::nullopt;
         } catch (const Error& error) {
             // A table held by another program (or not ours to open) is simply not opened.
-            if (error.code() == Error::Code::InUse) return nullptr;
-            kit::RuntimeError report;
-            report.kind = kit::ErrorKind::Table;
-            report.subsystem = "DBFCDX";
-            report.code = openErrorCode(error.code());
-            report.description = error.code() == Error::Code::Corrupt ? "Corruption detected" : "Open error";
-            report.operation = file.string() + " (" + error.what() + ")";
-            report.canRetry = true;
-            report.canDefault = true;
-            if (errors_.raise(report) == kit::ErrorChoice::Retry) continue;
-            return nullptr;
+            if (error.code() == Error::Code::InUse) return std::nullopt;
+            return rt::RuntimeError{rt::ErrorKind::Table, "DBFCDX", openErrorCode(error.code()),
+                                    error.code() == Error::Code::Corrupt ? "Corruption detected" : "Open error",
+                                    file.string() + " (" + error.what() + ")", true, true};
         }
-    }
+    });
+    return opened;
 }
 
 Table* WorkAreas::get(std::string_view alias) const {

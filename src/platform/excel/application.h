@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/kit/date.h"
+#include "platform/rt/date.h"
 
 namespace excel {
 
@@ -26,7 +26,7 @@ enum class Kind { Empty, Number, Date, DateTime, Text, Logical, Error };
 struct CellValue {
     Kind kind = Kind::Empty;
     double number = 0;     // Number; DateTime: the serial value as well
-    kit::Date date;        // Date, DateTime (the day)
+    rt::Date date;        // Date, DateTime (the day)
     double dayFraction = 0;  // DateTime: the time of day as a fraction of a day
     std::string text;      // Text (code page 437); Error: "#DIV/0!", "#N/A" ...
     bool logical = false;  // Logical

@@ -35,8 +35,8 @@ CellValue dateCellValue(double serial, bool date1904) {
         ++days;
         ms = 0;
     }
-    static const std::int64_t dayZero = kit::Date::fromYmd(1899, 12, 30).julian();
-    value.date = kit::Date::fromJulian(dayZero + days);
+    static const std::int64_t dayZero = rt::Date::fromYmd(1899, 12, 30).julian();
+    value.date = rt::Date::fromJulian(dayZero + days);
     value.number = moment;
     if (ms == 0) {
         value.kind = Kind::Date;

@@ -332,9 +332,9 @@ private:
         double s = 0;
         if (std::sscanf(value_.c_str(), "%d-%d-%dT%d:%d:%lf", &y, &mo, &d, &h, &mi, &s) < 3)
             throw Error("malformed date \"" + value_.substr(0, 40) + "\" in " + sheet_.name());
-        const kit::Date date = kit::Date::fromYmd(y, mo, d);
+        const rt::Date date = rt::Date::fromYmd(y, mo, d);
         if (date.empty()) throw Error("malformed date \"" + value_.substr(0, 40) + "\" in " + sheet_.name());
-        static const std::int64_t dayZero = kit::Date::fromYmd(1899, 12, 30).julian();
+        static const std::int64_t dayZero = rt::Date::fromYmd(1899, 12, 30).julian();
         const double moment = static_cast<double>(date.julian() - dayZero) + (h * 3600 + mi * 60 + s) / 86400.0;
         sheet_.addDateSerial(row_, column_, workbookSerial(moment, date1904_));
     }

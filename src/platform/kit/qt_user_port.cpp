@@ -27,7 +27,7 @@ void QtUserPort::alert(std::string_view text, std::string_view title) {
     box.exec();
 }
 
-ErrorChoice QtUserPort::errorReport(const ErrorDialog& report) {
+rt::ErrorChoice QtUserPort::errorReport(const rt::ErrorDialog& report) {
     QDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(fromProgramText(report.title));
     auto* layout = new QVBoxLayout(&dialog);
@@ -38,17 +38,17 @@ ErrorChoice QtUserPort::errorReport(const ErrorDialog& report) {
     layout->addWidget(text);
 
     auto* buttons = new QDialogButtonBox(&dialog);
-    ErrorChoice choice = ErrorChoice::Quit;
-    auto addChoice = [&](const char* label, ErrorChoice value) {
+    rt::ErrorChoice choice = rt::ErrorChoice::Quit;
+    auto addChoice = [&](const char* label, rt::ErrorChoice value) {
         QPushButton* button = buttons->addButton(QString::fromLatin1(label), QDialogButtonBox::ActionRole);
         QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &choice, value] {
             choice = value;
             dialog.accept();
         });
     };
-    if (report.allowRetry) addChoice("&Retry", ErrorChoice::Retry);
-    if (report.allowDefault) addChoice("&Default", ErrorChoice::Default);
-    addChoice("&Quit", ErrorChoice::Quit);
+    if (report.allowRetry) addChoice("&Retry", rt::ErrorChoice::Retry);
+    if (report.allowDefault) addChoice("&Default", rt::ErrorChoice::Default);
+    addChoice("&Quit", rt::ErrorChoice::Quit);
     QPushButton* open = buttons->addButton(QStringLiteral("&Open error.log"), QDialogButtonBox::HelpRole);
     const QString file = QString::fromStdString(report.reportFile.string());
     QObject::connect(open, &QPushButton::clicked, &dialog,

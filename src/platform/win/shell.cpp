@@ -38,7 +38,7 @@ bool isUrl(const std::string& text) {
 
 }  // namespace
 
-int ShellExecute(kit::UserPort& port, const ShellRequest& request) {
+int ShellExecute(DocumentOpener& port, const ShellRequest& request) {
     std::error_code ec;
     const std::filesystem::path folder =
         request.folder.empty() ? std::filesystem::current_path(ec) : toNativePath(request.folder);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/kit/user_port.h"
+#include "platform/win/document_opener.h"
 
 namespace win {
 
@@ -21,6 +21,6 @@ struct ShellRequest {
 
 // Returns a value above 32 on success, 2 when the file was not found and 31
 // when nothing could open it, as the shell does.
-int ShellExecute(kit::UserPort& port, const ShellRequest& request);
+int ShellExecute(DocumentOpener& port, const ShellRequest& request);
 
 }  // namespace win

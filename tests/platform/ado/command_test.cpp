@@ -102,7 +102,7 @@ TEST_P(CommandOnRoute, ValuesAreStoredWholeWhateverTheyHold) {
 TEST_P(CommandOnRoute, NumbersDatesAndLogicals) {
     run("INSERT INTO zel_vou (auser, mtv, vou, debe, haber, tc, fecha, fechad) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
         {std::string("MOTOR"), std::string("MOTOR10000000"), std::int64_t{12}, 100.25, 0.0, 3.2512345,
-         kit::Date::fromYmd(2016, 2, 5), kit::Date()});
+         rt::Date::fromYmd(2016, 2, 5), rt::Date()});
     auto rs = run("SELECT vou, debe, haber, tc, fecha, fechad FROM zel_vou WHERE mtv='MOTOR10000000'");
     ASSERT_FALSE(rs->Eof());
     // REAL columns come back as floating point, as Jet hands numbers over

@@ -10,7 +10,7 @@
 #include "company_db.h"
 #include "demo_folder.h"
 #include "platform/dbf/table.h"
-#include "platform/kit/error_handler.h"
+#include "platform/rt/error_handler.h"
 #include "platform/win/paths.h"
 #include "support/fake_port.h"
 
@@ -45,7 +45,7 @@ protected:
 TEST_F(DemoFolder, CompanyListNamesTheCompanyDatabases) {
     demo::makeDemoFolder(folder);  // a second run replaces the files
     testing_support::FakePort port;
-    kit::ErrorHandler errors(port, folder);
+    rt::ErrorHandler errors(port, folder);
     auto table = dbf::Table::open(folder / "empresa.zel", dbf::OpenOptions{dbf::Share::Shared, true, false}, errors);
     ASSERT_TRUE(table);
     EXPECT_EQ(table->recCount(), 1 + demo::demoCompanies().size());

@@ -37,7 +37,7 @@ class CdxIndex : public ::testing::Test {
 protected:
     testing_support::TempDir dir;
     testing_support::FakePort port;
-    kit::ErrorHandler errors{port, dir.path()};
+    rt::ErrorHandler errors{port, dir.path()};
 
     const dbf::OpenOptions exclusiveIndexed{dbf::Share::Exclusive, false, true};
     const dbf::OpenOptions sharedIndexed{dbf::Share::Shared, false, true};

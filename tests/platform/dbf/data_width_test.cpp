@@ -7,13 +7,13 @@
 
 namespace {
 
-using kit::ErrorChoice;
+using rt::ErrorChoice;
 
 class DataWidth : public ::testing::Test {
 protected:
     testing_support::TempDir dir;
     testing_support::FakePort port;
-    kit::ErrorHandler errors{port, dir.path()};
+    rt::ErrorHandler errors{port, dir.path()};
     std::unique_ptr<dbf::Table> table;
 
     void SetUp() override {
@@ -51,7 +51,7 @@ TEST_F(DataWidth, DefaultLeavesTheFieldFullOfAsterisksAndTheRecordIsWritten) {
 
 TEST_F(DataWidth, QuitEndsTheRun) {
     port.choices = {ErrorChoice::Quit};
-    EXPECT_THROW(table->putNumber("vou", -10000), kit::QuitRequested);
+    EXPECT_THROW(table->putNumber("vou", -10000), rt::QuitRequested);
     EXPECT_EQ(port.errors.size(), 1u);
 }
 

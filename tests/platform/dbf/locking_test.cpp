@@ -35,7 +35,7 @@ Outcome openInOtherProcess(const std::filesystem::path& folder, const std::files
                            const dbf::OpenOptions& options) {
     return static_cast<Outcome>(inChildProcess([&] {
         testing_support::FakePort port;
-        kit::ErrorHandler errors(port, folder);
+        rt::ErrorHandler errors(port, folder);
         dbf::WorkAreas areas(errors);
         dbf::Table* table = areas.open("other", file, options);
         if (!port.errors.empty()) return static_cast<int>(Reported);
@@ -55,7 +55,7 @@ class Locking : public ::testing::TestWithParam<LockCase> {
 protected:
     testing_support::TempDir dir;
     testing_support::FakePort port;
-    kit::ErrorHandler errors{port, dir.path()};
+    rt::ErrorHandler errors{port, dir.path()};
 };
 
 TEST_P(Locking, SecondProcess) {
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, Locking,
 TEST(LockingIndex, AnIndexHeldExclusivelyRefusesTheTableWithIt) {
     testing_support::TempDir dir;
     testing_support::FakePort port;
-    kit::ErrorHandler errors(port, dir.path());
+    rt::ErrorHandler errors(port, dir.path());
     dbf::createTable(dir / "a.dbf", {{"k", 'C', 2, 0}});
     { auto table = dbf::Table::open(dir / "a.dbf", {dbf::Share::Exclusive, false, true}, errors); }
     // Only the index file is held by this process.
@@ -109,7 +109,7 @@ TEST(LockingIndex, AnIndexHeldExclusivelyRefusesTheTableWithIt) {
 TEST(LockingCreate, ATableOpenElsewhereIsNotReplaced) {
     testing_support::TempDir dir;
     testing_support::FakePort port;
-    kit::ErrorHandler errors(port, dir.path());
+    rt::ErrorHandler errors(port, dir.path());
     dbf::createTable(dir / "t.dbf", {{"k", 'C', 2, 0}});
     auto table = dbf::Table::open(dir / "t.dbf", {dbf::Share::Shared, false, false}, errors);
     table->appendBlank();

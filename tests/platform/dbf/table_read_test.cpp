@@ -21,7 +21,7 @@ class VariantRead : public ::testing::TestWithParam<Variant> {
 protected:
     testing_support::TempDir dir;
     testing_support::FakePort port;
-    kit::ErrorHandler errors{port, dir.path()};
+    rt::ErrorHandler errors{port, dir.path()};
 };
 
 TEST_P(VariantRead, LiveRecordsOnlyWithTheirValues) {
@@ -45,13 +45,13 @@ TEST_P(VariantRead, LiveRecordsOnlyWithTheirValues) {
     EXPECT_EQ(table->recNo(), 2u);
     EXPECT_EQ(table->getString("name"), std::string("Bravo") + std::string(15, ' '));
     EXPECT_DOUBLE_EQ(table->getNumber("amount"), -3.25);
-    EXPECT_EQ(table->getDate("born"), kit::Date::fromYmd(2021, 12, 31));
+    EXPECT_EQ(table->getDate("born"), rt::Date::fromYmd(2021, 12, 31));
     EXPECT_FALSE(table->getLogical(table->fieldIndex("ok")));
     table->skip();
     ASSERT_FALSE(table->eof());
     EXPECT_EQ(table->recNo(), 4u);
     EXPECT_DOUBLE_EQ(table->getNumber("amount"), 1234567.89);
-    EXPECT_EQ(table->getDate("born"), kit::Date::fromYmd(1999, 7, 15));
+    EXPECT_EQ(table->getDate("born"), rt::Date::fromYmd(1999, 7, 15));
     EXPECT_TRUE(table->getLogical(table->fieldIndex("OK")));
     if (table->fieldIndex("qty") >= 0) {
         EXPECT_DOUBLE_EQ(table->getNumber("qty"), 12345678.0);
@@ -100,7 +100,7 @@ class SampleRead : public ::testing::Test {
 protected:
     testing_support::TempDir dir;
     testing_support::FakePort port;
-    kit::ErrorHandler errors{port, dir.path()};
+    rt::ErrorHandler errors{port, dir.path()};
 };
 
 TEST_F(SampleRead, DeletedCompaniesAreHidden) {

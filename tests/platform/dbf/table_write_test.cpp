@@ -49,7 +49,7 @@ class TableWrite : public ::testing::Test {
 protected:
     testing_support::TempDir dir;
     testing_support::FakePort port;
-    kit::ErrorHandler errors{port, dir.path()};
+    rt::ErrorHandler errors{port, dir.path()};
     const dbf::Structure structure{
         {"cuenta", 'C', 10, 0}, {"neto", 'N', 17, 2}, {"vou", 'N', 5, 0}, {"fecha", 'D', 8, 0}, {"ok", 'L', 1, 0}};
 };
@@ -63,7 +63,7 @@ TEST_F(TableWrite, PythonDbfReadsWhatTheEngineWrote) {
         table->putString("cuenta", "6011");
         table->putNumber("neto", 1234.565);
         table->putNumber("vou", 42);
-        table->putDate("fecha", kit::Date::fromYmd(2026, 3, 5));
+        table->putDate("fecha", rt::Date::fromYmd(2026, 3, 5));
         table->putLogical(table->fieldIndex("ok"), true);
         table->appendBlank();  // left blank
         table->appendBlank();
@@ -88,7 +88,7 @@ TEST_F(TableWrite, HeaderLayoutAndEndMark) {
     const std::size_t headerLength = 32 + 5 * 32 + 1;
     ASSERT_EQ(bytes.size(), headerLength + 1);
     EXPECT_EQ(bytes[0], 0x03);
-    const kit::Date today = kit::Date::today();
+    const rt::Date today = rt::Date::today();
     EXPECT_EQ(bytes[1], today.year() - 1900);
     EXPECT_EQ(bytes[2], today.month());
     EXPECT_EQ(bytes[3], today.day());

@@ -8,13 +8,13 @@
 
 namespace {
 
-using kit::ErrorChoice;
+using rt::ErrorChoice;
 
 class WorkAreasTest : public ::testing::Test {
 protected:
     testing_support::TempDir dir;
     testing_support::FakePort port;
-    kit::ErrorHandler errors{port, dir.path()};
+    rt::ErrorHandler errors{port, dir.path()};
     dbf::WorkAreas areas{errors};
 
     void SetUp() override {
@@ -64,21 +64,21 @@ TEST_F(WorkAreasTest, AMissingTableGoesToTheErrorHandler) {
     EXPECT_FALSE(areas.isOpen("x"));
 
     port.choices = {ErrorChoice::Quit};
-    EXPECT_THROW(areas.open("x", dir / "missing.dbf", {}), kit::QuitRequested);
+    EXPECT_THROW(areas.open("x", dir / "missing.dbf", {}), rt::QuitRequested);
 }
 
 TEST_F(WorkAreasTest, RetryOpensOnceTheProblemIsGone) {
     // The handler's answer is given while the file is put in place.
     struct CreatingPort : testing_support::FakePort {
         std::filesystem::path file;
-        kit::ErrorChoice errorReport(const kit::ErrorDialog& dialog) override {
+        rt::ErrorChoice errorReport(const rt::ErrorDialog& dialog) override {
             dbf::createTable(file, {{"k", 'C', 1, 0}});
             return FakePort::errorReport(dialog);
         }
     } creating;
     creating.file = dir / "late.dbf";
     creating.choices = {ErrorChoice::Retry};
-    kit::ErrorHandler handler(creating, dir.path());
+    rt::ErrorHandler handler(creating, dir.path());
     handler.setEventLoopRunning(true);
     dbf::WorkAreas own(handler);
     EXPECT_NE(own.open("late", dir / "late.dbf", {}), nullptr);

@@ -1,9 +1,9 @@
 #pragma once
 #include <string_view>
 
-#include "platform/kit/user_port.h"
+#include "platform/rt/user_port.h"
 
-namespace kit {
+namespace rt {
 
 // The kit's warning message box: warning icon, one OK button, modal to the
 // active window, titled "Alert" unless a title is given.
@@ -11,4 +11,4 @@ inline void MSGALERT(UserPort& port, std::string_view text, std::string_view tit
     port.alert(text, title);
 }
 
-}  // namespace kit
+}  // namespace rt

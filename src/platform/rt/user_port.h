@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace kit {
+#include "platform/win/document_opener.h"
+
+namespace rt {
 
 enum class ErrorChoice { Retry, Default, Quit };
 
@@ -20,10 +22,8 @@ struct ErrorDialog {
     std::filesystem::path reportFile;  // error.log, which the "open" button shows
 };
 
-class UserPort {
+class UserPort : public win::DocumentOpener {
 public:
-    virtual ~UserPort() = default;
-
     // Modal warning box with one OK button.
     virtual void alert(std::string_view text, std::string_view title) = 0;
 
@@ -32,9 +32,7 @@ public:
     // that opens the report in a text editor does not end the dialog.
     virtual ErrorChoice errorReport(const ErrorDialog& dialog) = 0;
 
-    // Hands a document (a file path or a URL) to the desktop's program for it,
-    // without waiting. Returns false when nothing could take it.
-    virtual bool openDocument(const std::string& target) = 0;
+    // Documents handed to the desktop: win::DocumentOpener::openDocument.
 };
 
-}  // namespace kit
+}  // namespace rt

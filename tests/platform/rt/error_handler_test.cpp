@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/kit/error_handler.h"
+#include "platform/rt/error_handler.h"
 #include "support/fake_port.h"
 #include "support/temp_dir.h"
 
@@ -19,25 +19,25 @@ std::string readFile(const std::filesystem::path& file) {
     return text.str();
 }
 
-kit::RuntimeError widthError() {
-    return {kit::ErrorKind::DataWidth, "DBFCDX", 1021, "Data width error", "vou", true, true};
+rt::RuntimeError widthError() {
+    return {rt::ErrorKind::DataWidth, "DBFCDX", 1021, "Data width error", "vou", true, true};
 }
 
 TEST(ErrorHandler, WritesTheReportWithTheRoutineStackReplacingThePreviousOne) {
     TempDir dir;
     FakePort port;
-    kit::ErrorHandler errors(port, dir.path());
+    rt::ErrorHandler errors(port, dir.path());
     errors.setEventLoopRunning(true);
     {
-        kit::Routine outer(errors, "I_COMPRA");
-        kit::Routine inner(errors, "IV");
-        EXPECT_EQ(errors.raise(widthError()), kit::ErrorChoice::Default);
+        rt::Routine outer(errors, "I_COMPRA");
+        rt::Routine inner(errors, "IV");
+        EXPECT_EQ(errors.raise(widthError()), rt::ErrorChoice::Default);
     }
     const std::string first = readFile(dir / "error.log");
     EXPECT_NE(first.find("Data width error"), std::string::npos);
     EXPECT_LT(first.find("Called from: IV"), first.find("Called from: I_COMPRA"));
 
-    errors.raise({kit::ErrorKind::General, "BASE", 1003, "Alias does not exist", "EMP", false, true});
+    errors.raise({rt::ErrorKind::General, "BASE", 1003, "Alias does not exist", "EMP", false, true});
     const std::string second = readFile(dir / "error.log");
     EXPECT_EQ(second.find("Data width error"), std::string::npos);
     EXPECT_NE(second.find("Alias does not exist"), std::string::npos);
@@ -52,15 +52,15 @@ TEST(ErrorHandler, WritesTheReportWithTheRoutineStackReplacingThePreviousOne) {
 TEST(ErrorHandler, ChoicesComeBackAndQuitEndsTheRunWithCodeOne) {
     TempDir dir;
     FakePort port;
-    kit::ErrorHandler errors(port, dir.path());
+    rt::ErrorHandler errors(port, dir.path());
     errors.setEventLoopRunning(true);
-    port.choices = {kit::ErrorChoice::Retry, kit::ErrorChoice::Default, kit::ErrorChoice::Quit};
-    EXPECT_EQ(errors.raise(widthError()), kit::ErrorChoice::Retry);
-    EXPECT_EQ(errors.raise(widthError()), kit::ErrorChoice::Default);
+    port.choices = {rt::ErrorChoice::Retry, rt::ErrorChoice::Default, rt::ErrorChoice::Quit};
+    EXPECT_EQ(errors.raise(widthError()), rt::ErrorChoice::Retry);
+    EXPECT_EQ(errors.raise(widthError()), rt::ErrorChoice::Default);
     try {
         errors.raise(widthError());
         FAIL() << "Quit must end the run";
-    } catch (const kit::QuitRequested& quit) {
+    } catch (const rt::QuitRequested& quit) {
         EXPECT_EQ(quit.exitCode, 1);
     }
 }
@@ -68,11 +68,11 @@ TEST(ErrorHandler, ChoicesComeBackAndQuitEndsTheRunWithCodeOne) {
 TEST(ErrorHandler, AutomationFailuresOfferOnlyQuit) {
     TempDir dir;
     FakePort port;
-    kit::ErrorHandler errors(port, dir.path());
+    rt::ErrorHandler errors(port, dir.path());
     errors.setEventLoopRunning(true);
-    port.choices = {kit::ErrorChoice::Default};  // not offered: treated as Quit
-    EXPECT_THROW(errors.fatal({kit::ErrorKind::Automation, "ADO", 1001, "no provider", "", true, true}),
-                 kit::QuitRequested);
+    port.choices = {rt::ErrorChoice::Default};  // not offered: treated as Quit
+    EXPECT_THROW(errors.fatal({rt::ErrorKind::Automation, "ADO", 1001, "no provider", "", true, true}),
+                 rt::QuitRequested);
     ASSERT_EQ(port.errors.size(), 1u);
     EXPECT_FALSE(port.errors[0].allowRetry);
     EXPECT_FALSE(port.errors[0].allowDefault);
@@ -81,14 +81,14 @@ TEST(ErrorHandler, AutomationFailuresOfferOnlyQuit) {
 TEST(ErrorHandler, RetryBeforeTheEventLoopEndsTheRun) {
     TempDir dir;
     FakePort port;
-    kit::ErrorHandler errors(port, dir.path());
-    port.choices = {kit::ErrorChoice::Retry};
-    EXPECT_THROW(errors.raise(widthError()), kit::QuitRequested);
+    rt::ErrorHandler errors(port, dir.path());
+    port.choices = {rt::ErrorChoice::Retry};
+    EXPECT_THROW(errors.raise(widthError()), rt::QuitRequested);
 }
 
 TEST(ErrorHandler, DivisionByZeroYieldsZero) {
-    EXPECT_EQ(kit::divide(100.0, 0.0), 0.0);
-    EXPECT_DOUBLE_EQ(kit::divide(100.0, 3.25), 100.0 / 3.25);
+    EXPECT_EQ(rt::divide(100.0, 0.0), 0.0);
+    EXPECT_DOUBLE_EQ(rt::divide(100.0, 3.25), 100.0 / 3.25);
 }
 
 }  // namespace

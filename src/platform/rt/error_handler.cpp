@@ -1,10 +1,10 @@
-#include "platform/kit/error_handler.h"
+#include "platform/rt/error_handler.h"
 
 #include <chrono>
 #include <ctime>
 #include <fstream>
 
-namespace kit {
+namespace rt {
 
 ErrorHandler::ErrorHandler(UserPort& port, std::filesystem::path workFolder)
     : port_(port), workFolder_(std::move(workFolder)) {}
@@ -64,4 +64,4 @@ void ErrorHandler::fatal(RuntimeError error) {
     throw QuitRequested{1};  // not reached: raise() offers Quit only
 }
 
-}  // namespace kit
+}  // namespace rt

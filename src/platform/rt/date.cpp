@@ -1,9 +1,9 @@
-#include "platform/kit/date.h"
+#include "platform/rt/date.h"
 
 #include <cctype>
 #include <ctime>
 
-namespace kit {
+namespace rt {
 namespace {
 
 bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -145,4 +145,4 @@ std::string Date::toText() const {
     return out;
 }
 
-}  // namespace kit
+}  // namespace rt

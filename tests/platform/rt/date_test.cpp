@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/kit/date.h"
+#include "platform/rt/date.h"
 
 namespace {
 
@@ -14,20 +14,20 @@ TEST(Date, TextIsReadAsDayMonthYear) {
         {"29/02/1900", "  /  /    "},  {"x 1.2.2000 y", "01/02/2000"}, {"", "  /  /    "},
         {"5/3", "  /  /    "},         {"01/01/0", "01/01/1900"},
     };
-    for (const auto& c : cases) EXPECT_EQ(kit::Date::fromText(c.text).toText(), c.expected) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(rt::Date::fromText(c.text).toText(), c.expected) << c.text;
 }
 
 TEST(Date, DbfTextRoundTripsAndBlanksAreEmpty) {
-    const kit::Date d = kit::Date::fromYmd(2016, 3, 5);
+    const rt::Date d = rt::Date::fromYmd(2016, 3, 5);
     EXPECT_EQ(d.dtos(), "20160305");
-    EXPECT_EQ(kit::Date::fromDtos("20160305"), d);
-    EXPECT_TRUE(kit::Date::fromDtos("        ").empty());
-    EXPECT_TRUE(kit::Date::fromDtos("00000000").empty());
-    EXPECT_EQ(kit::Date().dtos(), "        ");
+    EXPECT_EQ(rt::Date::fromDtos("20160305"), d);
+    EXPECT_TRUE(rt::Date::fromDtos("        ").empty());
+    EXPECT_TRUE(rt::Date::fromDtos("00000000").empty());
+    EXPECT_EQ(rt::Date().dtos(), "        ");
     EXPECT_EQ(d.day(), 5);
     EXPECT_EQ(d.month(), 3);
     EXPECT_EQ(d.year(), 2016);
-    EXPECT_EQ(kit::Date::fromJulian(d.julian() + 365).toText(), "05/03/2017");
+    EXPECT_EQ(rt::Date::fromJulian(d.julian() + 365).toText(), "05/03/2017");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kit {
+namespace rt {
 
 class Date {
 public:
@@ -39,4 +39,4 @@ private:
     std::int64_t julian_ = 0;
 };
 
-}  // namespace kit
+}  // namespace rt

@@ -6,12 +6,13 @@
 // lets it fail on Default. Quit ends the run: raise() throws QuitRequested,
 // which the program's entry point turns into exit code 1.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/kit/user_port.h"
+#include "platform/rt/user_port.h"
 
-namespace kit {
+namespace rt {
 
 // Thrown to end the run through Quit; carries the exit code.
 struct QuitRequested {
@@ -82,7 +83,19 @@ private:
     ErrorHandler& handler_;
 };
 
+// The Retry/Default loop around a failing operation. `attempt` returns
+// std::nullopt when it succeeded, else the error to report; Retry runs it
+// again. Returns true on success, false when the user chose Default.
+template <typename Attempt>
+bool retryOrDefault(ErrorHandler& handler, Attempt&& attempt) {
+    for (;;) {
+        std::optional<RuntimeError> failure = attempt();
+        if (!failure) return true;
+        if (handler.raise(*failure) != ErrorChoice::Retry) return false;
+    }
+}
+
 // Division as the run-time does it: a division by zero yields 0, unreported.
 inline double divide(double a, double b) { return b == 0.0 ? 0.0 : a / b; }
 
-}  // namespace kit
+}  // namespace rt
