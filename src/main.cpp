@@ -8,6 +8,7 @@
 #include "platform/kit/resources.h"
 #include "startup/context.h"
 #include "startup/start_up.h"
+#include "platform/win/screen_metrics.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -21,7 +22,7 @@ int main(int argc, char* argv[]) {
     {
         dbf::WorkAreas areas(errors);
         dalvo::ProcessVariables vars;
-        dalvo::Context ctx{port, errors, areas, vars, workFolder};
+        dalvo::Context ctx{port, errors, areas, vars, workFolder, win::currentScreenMetrics()};
         kit::Resources resources;
         dalvo::StartupHooks hooks;
         try {

@@ -11,6 +11,7 @@
 #include "platform/rt/date.h"
 #include "platform/rt/error_handler.h"
 #include "platform/rt/user_port.h"
+#include "platform/win/screen_metrics.h"
 
 namespace dalvo {
 
@@ -32,6 +33,7 @@ struct Context {
     dbf::WorkAreas& areas;
     ProcessVariables& vars;
     std::filesystem::path workFolder;  // the process's working folder
+    win::ScreenMetrics screen{};       // the screen the windows are laid out on
 };
 
 }  // namespace dalvo
