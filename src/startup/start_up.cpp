@@ -81,8 +81,12 @@ int MAIN(Context& ctx, kit::Resources& resources, const StartupHooks& hooks) {
     ctx.errors.setEventLoopRunning(false);
 
     // 14. Fonts and window released; every table is closed as the process ends.
+    //     Quit chosen in an error report inside a tile's action ended the loop:
+    //     the run ends with its exit code.
+    const std::optional<int> quitCode = window->quitCode();
     fonts.reset();
     window.reset();
+    if (quitCode) throw rt::QuitRequested{*quitCode};
     return 0;
 }
 

@@ -1,0 +1,19 @@
+#pragma once
+// The tile panel on the main window: the one place from which the user starts
+// every function of the program.
+#include "platform/kit/main_window.h"
+#include "platform/kit/pictures.h"
+#include "startup/context.h"
+#include "startup/start_up.h"
+
+namespace dalvo {
+
+// The vendor's web page, which the "WEB" tile opens.
+inline constexpr const char* kVendorWebPage = "https://www.dalvo.example/";
+
+// Builds the panel on the main window, which start-up has just maximized and
+// made active; NOMCIA holds the open company's name. The panel becomes the
+// window's client (kit::MainWindow::client()).
+void BUILDMETROPANEL(Context& ctx, kit::MainWindow& window, const StartupFonts& fonts, kit::Pictures& pictures);
+
+}  // namespace dalvo
