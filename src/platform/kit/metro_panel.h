@@ -65,7 +65,7 @@ public:
     QColor paneColour() const { return paneColour_; }
     bool designMode() const { return designMode_; }
     int sliderTop() const { return sliderTop_; }
-    const MetroGeometry& geometry() const { return geometry_; }
+    const MetroGeometry& metroGeometry() const { return geometry_; }
     const QImage& background() const { return background_; }
     std::vector<MetroTile*> tilesInOrder() const;
 
