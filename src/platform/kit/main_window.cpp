@@ -30,7 +30,6 @@ void MainWindow::maximize() {
     if (QScreen* screen = this->screen()) setGeometry(screen->availableGeometry());
     showMaximized();
     // Shown, it becomes the active window before anything is built on it.
-    raise();
     activateWindow();
     for (int i = 0; i < 50 && !isActiveWindow(); ++i) {
         QEventLoop wait;
