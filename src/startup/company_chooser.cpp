@@ -81,6 +81,8 @@ void SELCOMPANY(Context& ctx, CompanyNamePanel* panel, const StartupFonts& fonts
         });
         list->setFocus();
     }
+    // The title's lower edge reaches into the list's heading: keep the word whole.
+    title->raise();
 
     // 8. Modal, not centred; Esc closes it.
     dialog.exec();

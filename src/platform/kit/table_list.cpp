@@ -92,6 +92,7 @@ TableList::TableList(dbf::Table& table, const TableListColours& colours, const Q
     verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, colours.list.background);
     palette.setColor(QPalette::Text, colours.list.text);
