@@ -232,13 +232,17 @@ TEST(BuildMetroPanel, MissingPicturesLeaveTheirPlacesEmptyWithoutAMessage) {
 
 // Start-up as the program runs it, with the panel and a click scripted once
 // its event loop runs.
-int runMain(ContextFixture& f, int tileNumber) {
+int runMain(ContextFixture& f, int tileNumber, bool* activeAtBuild = nullptr) {
     application();
     kit::FreeImage freeImage;
     kit::Pictures pictures(f.port, freeImage);
     kit::Resources resources;
     dalvo::StartupHooks hooks;
     hooks.buildPanel = [&](kit::MainWindow& window, const dalvo::StartupFonts& fonts) {
+        // Shown and active before the panel is built on it, with a title of
+        // its own so that the window system does not show the program's name.
+        if (activeAtBuild) *activeAtBuild = QApplication::activeWindow() == &window && window.isVisible();
+        EXPECT_EQ(window.windowTitle(), " ");
         dalvo::BUILDMETROPANEL(f.ctx, window, fonts, pictures);
         auto* panel = qobject_cast<kit::MetroPanel*>(window.client());
         ASSERT_NE(panel, nullptr);
@@ -255,7 +259,9 @@ TEST(BuildMetroPanel, SalirEndsTheProgramWithExitCodeZero) {
     ContextFixture f;
     application();
     demo::makeDemoFolder(f.dir.path());
-    EXPECT_EQ(runMain(f, 3), 0);
+    bool activeAtBuild = false;
+    EXPECT_EQ(runMain(f, 3, &activeAtBuild), 0);
+    EXPECT_TRUE(activeAtBuild);
     EXPECT_TRUE(f.port.alerts.empty());
 }
 
