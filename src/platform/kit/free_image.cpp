@@ -1,6 +1,7 @@
 #include "platform/kit/free_image.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "platform/win/library.h"
 

@@ -56,7 +56,6 @@ QLabel* MetroPanel::addLabel(const QRect& place, const QString& text, const QFon
     colours.setColor(QPalette::WindowText, textColour);
     label->setPalette(colours);
     label->setAutoFillBackground(false);
-    label->setAttribute(Qt::WA_TranslucentBackground);
     label->setFrameShape(QFrame::NoFrame);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(place.translated(offset_, 0));

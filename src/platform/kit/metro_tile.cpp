@@ -53,7 +53,6 @@ QFont MetroTile::bodyFont() { return tileFont(16); }
 MetroTile::MetroTile(MetroPanel* panel, MetroButton button)
     : QWidget(panel), panel_(panel), button_(std::move(button)), picture_(withTransparency(button_.picture)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setCursor(Qt::PointingHandCursor);
 }
 
 void MetroTile::paintEvent(QPaintEvent*) {
