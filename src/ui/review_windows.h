@@ -1,0 +1,35 @@
+#pragma once
+// The review windows of the two work tables: a maximized top-level window
+// with a read-only grid of every row and a bar that prints the grid, exports
+// it to a new workbook and closes the window. Opening one returns at once;
+// any number can be open beside the tile panel.
+#include "startup/context.h"
+
+namespace kit {
+class BrowseGrid;
+class BrowseWindow;
+class ButtonBar;
+class Resources;
+}  // namespace kit
+
+namespace dalvo {
+
+// The purchase review (work table compraxls), or the message that there is
+// nothing imported yet.
+void COMPRA33(dalvo::Context& ctx);
+// The sales review (work table ventaxls).
+void VENTA33(dalvo::Context& ctx);
+
+// The same, with the resource source the bar's pictures come from.
+void COMPRA33(dalvo::Context& ctx, const kit::Resources& resources);
+void VENTA33(dalvo::Context& ctx, const kit::Resources& resources);
+
+// The resource source chosen at start-up, for the review windows opened
+// without one; until it is set they take the program's own bitmaps.
+void setReviewResources(const kit::Resources* resources);
+
+// Puts the button bar ("Reporte", "Excel", "Salir") on the grid's window and
+// returns it; print and export act on the grid, "Salir" closes the window.
+kit::ButtonBar* BRWBTNBAR(kit::BrowseGrid& grid, kit::BrowseWindow& window, const kit::Resources& resources);
+
+}  // namespace dalvo
