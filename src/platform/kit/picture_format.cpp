@@ -59,8 +59,11 @@ std::string transformNumber(double value, std::string_view pictureText) {
     const std::uint64_t magnitude = negative ? static_cast<std::uint64_t>(-scaled) : static_cast<std::uint64_t>(scaled);
     const std::uint64_t unit = static_cast<std::uint64_t>(scale);
     std::string integerDigits = std::to_string(magnitude / unit);
-    std::string decimalDigits = std::to_string(magnitude % unit);
-    decimalDigits.insert(0, static_cast<std::size_t>(decimals) - decimalDigits.size(), '0');
+    std::string decimalDigits;
+    if (decimals > 0) {
+        decimalDigits = std::to_string(magnitude % unit);
+        decimalDigits.insert(0, static_cast<std::size_t>(decimals) - decimalDigits.size(), '0');
+    }
     if (decimals > 0 && magnitude / unit == 0) integerDigits = "0";
     if (decimals == 0 && magnitude == 0) integerDigits = "0";
     if (static_cast<int>(integerDigits.size()) + (negative ? 1 : 0) > integerPlaces) return overflow(mask);
