@@ -104,7 +104,7 @@ TEST_F(Review, AfterAnImportShowsTheOpenTableInAMaximizedWindowWithAnEmptyTitle)
     EXPECT_EQ(table->recNo(), 1u);               // moved to its first row
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
-    EXPECT_TRUE(window->windowTitle().isEmpty());
+    EXPECT_TRUE(window->windowTitle().trimmed().isEmpty());
     EXPECT_EQ(window->parentWidget(), nullptr);
 
     kit::BrowseGrid* grid = gridOf(window);

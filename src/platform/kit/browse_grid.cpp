@@ -123,8 +123,15 @@ BrowseGrid::BrowseGrid(QWidget* parent, dbf::WorkAreas& areas, std::string alias
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         order_.clear();
         fitColumns();
+        startOnFirstRow();
     });
     fitColumns();
+    startOnFirstRow();
+}
+
+void BrowseGrid::startOnFirstRow() {
+    // The grid starts on the table's first row, highlighted as the current row.
+    if (model_->rowCount() > 0) setCurrentIndex(model_->index(0, 0));
 }
 
 BrowseGrid::~BrowseGrid() = default;

@@ -57,6 +57,7 @@ protected:
 private:
     void noteSelection(const class QItemSelection& selected, const class QItemSelection& deselected);
     void fitColumns();
+    void startOnFirstRow();
     std::vector<std::string> headers() const;
     std::vector<std::vector<std::string>> outputTexts() const;
     void backOnRow(const QModelIndex& row);

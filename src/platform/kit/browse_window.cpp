@@ -9,7 +9,9 @@ BrowseWindow::BrowseWindow(const QString& title)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                            Qt::WindowCloseButtonHint) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(title);
+    // The desktop puts the program's name in place of an empty title; a blank
+    // keeps the caption bar empty.
+    setWindowTitle(title.isEmpty() ? QStringLiteral(" ") : title);
 }
 
 void BrowseWindow::maximize() {

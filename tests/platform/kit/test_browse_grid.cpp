@@ -117,11 +117,16 @@ TEST_F(GridFixture, ColoursDividersSelectorAndScrollBars) {
     EXPECT_EQ(grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
 
-    // A grey divider line at the bottom of the first row, the row colour above it.
+    // The grid starts on its first row, highlighted; under the other rows a
+    // grey divider line, the row colour above it.
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(grid->outputRows().size(), 3u);
     const QImage image = grid->viewport()->grab().toImage();
+    const QRect second = grid->visualRect(grid->model()->index(1, 2));
+    EXPECT_EQ(QColor(image.pixel(second.right() - 2, second.bottom())), QColor(128, 128, 128));
+    EXPECT_EQ(QColor(image.pixel(second.right() - 2, second.top() + 1)), QColor(241, 244, 245));
     const QRect first = grid->visualRect(grid->model()->index(0, 2));
-    EXPECT_EQ(QColor(image.pixel(first.right() - 2, first.bottom())), QColor(128, 128, 128));
-    EXPECT_EQ(QColor(image.pixel(first.right() - 2, first.top() + 1)), QColor(241, 244, 245));
+    EXPECT_NE(QColor(image.pixel(first.right() - 2, first.top() + 1)), QColor(241, 244, 245));
 }
 
 TEST_F(GridFixture, ReadsOnlyTheRowsItDrawsOfALargeTable) {
