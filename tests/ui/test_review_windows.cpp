@@ -31,6 +31,8 @@ struct Review : testing::Test {
     void TearDown() override {
         review_test::closeReviewWindows();
         f.areas.closeAll();
+        std::error_code ec;
+        for (const std::string& document : f.port.documents) std::filesystem::remove(document, ec);
     }
 
     kit::BrowseWindow* onlyWindow() {

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
@@ -50,20 +51,22 @@ public:
     RecordSelector(QTableView* grid) : QHeaderView(Qt::Vertical, grid), grid_(grid) {}
 
 protected:
-    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
-        QHeaderView::paintSection(painter, rect, logicalIndex);
-        if (grid_->currentIndex().row() != logicalIndex) return;
-        const double h = std::min(rect.height(), rect.width()) * 0.5;
+    void paintEvent(QPaintEvent* event) override {
+        QHeaderView::paintEvent(event);
+        const int row = grid_->currentIndex().row();
+        if (row < 0 || row >= count()) return;
+        const QRect rect(0, sectionViewportPosition(row), viewport()->width(), sectionSize(row));
+        if (!rect.intersects(event->rect())) return;
+        const double h = std::min(rect.height(), rect.width()) * 0.6;
         const QPointF middle(rect.center().x() + 0.5, rect.center().y() + 0.5);
         QPainterPath mark;
         mark.moveTo(middle.x() - h / 3, middle.y() - h / 2);
         mark.lineTo(middle.x() + h / 2, middle.y());
         mark.lineTo(middle.x() - h / 3, middle.y() + h / 2);
         mark.closeSubpath();
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->fillPath(mark, Qt::black);
-        painter->restore();
+        QPainter painter(viewport());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(mark, Qt::black);
     }
 
 private:

@@ -86,7 +86,11 @@ struct GridFixture : testing::Test {
         return rows;
     }
 
-    void TearDown() override { grid.reset(); }
+    void TearDown() override {
+        grid.reset();
+        std::error_code ec;
+        for (const std::string& document : port.documents) std::filesystem::remove(document, ec);
+    }
 };
 
 TEST_F(GridFixture, ShowsEveryRowThroughItsColumnsAndLeavesTheTablesRecordAlone) {
@@ -127,6 +131,25 @@ TEST_F(GridFixture, ColoursDividersSelectorAndScrollBars) {
     EXPECT_EQ(QColor(image.pixel(second.right() - 2, second.top() + 1)), QColor(241, 244, 245));
     const QRect first = grid->visualRect(grid->model()->index(0, 2));
     EXPECT_NE(QColor(image.pixel(first.right() - 2, first.top() + 1)), QColor(241, 244, 245));
+}
+
+TEST_F(GridFixture, TheRecordSelectorMarksTheCurrentRow) {
+    open(5);
+    makeGrid();
+    click(2);
+    const QImage image = grid->verticalHeader()->grab().toImage();
+    const auto darkIn = [&](int row) {
+        const int top = grid->rowViewportPosition(row);
+        const int height = grid->rowHeight(row);
+        int dark = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (QColor(image.pixel(x, y)).lightness() < 60) ++dark;
+        return dark;
+    };
+    EXPECT_GT(darkIn(2), 4);
+    EXPECT_EQ(darkIn(1), 0);
+    EXPECT_EQ(darkIn(3), 0);
 }
 
 TEST_F(GridFixture, ReadsOnlyTheRowsItDrawsOfALargeTable) {
