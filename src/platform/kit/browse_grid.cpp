@@ -21,6 +21,7 @@
 #include "platform/kit/report_printer.h"
 #include "platform/rt/msgalert.h"
 #include "platform/win/cp437.h"
+#include "platform/win/shell.h"
 
 namespace kit {
 namespace {
@@ -29,7 +30,8 @@ const QColor kRowBackground(241, 244, 245);
 const QColor kRowDivider(128, 128, 128);
 constexpr int kRecordSelectorWidth = 14;
 constexpr int kCellPadding = 12;  // beside the text, for the column width
-constexpr int kRowsMeasured = 32; // rows looked at to size the columns
+constexpr int kRowsMeasured = 32;  // rows looked at to size the columns
+constexpr int kShowMaximized = 3;  // SW_SHOWMAXIMIZED: the spreadsheet comes up maximized
 
 // Row divider style 2: a solid one-pixel grey line under every row.
 class RowDividerDelegate : public QStyledItemDelegate {
@@ -255,10 +257,12 @@ void BrowseGrid::ToExcel() {
     const std::string file = temporaryWorkbookPath();
     const std::string failure =
         file.empty() ? std::string("no temporary file") : writeExportWorkbook(file, {headers(), outputTexts()});
+    std::error_code ec;
     if (!failure.empty()) {
+        if (!file.empty()) std::filesystem::remove(file, ec);
         rt::MSGALERT(port_, "The workbook could not be written: " + failure);
-    } else if (!port_.openDocument(file)) {
-        std::error_code ec;
+    } else if (win::ShellExecute(port_, {0, "open", file, "", "", kShowMaximized}) <= 32) {
+        // Nothing on the desktop takes a workbook.
         std::filesystem::remove(file, ec);
         rt::MSGALERT(port_, "No spreadsheet software is installed");
     }
