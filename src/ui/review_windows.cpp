@@ -1,7 +1,6 @@
 #include "ui/review_windows.h"
 
 #include <QFont>
-#include <QHeaderView>
 
 #include "platform/kit/browse_grid.h"
 #include "platform/kit/browse_window.h"
@@ -105,7 +104,6 @@ void openReview(Context& ctx, const kit::Resources& resources, const std::string
 
     auto* grid = new kit::BrowseGrid(window, ctx.areas, alias, browseColumns(columns), ctx.port);
     grid->setFont(font);
-    grid->horizontalHeader()->setFont(font);
     grid->setGeometry(0, kGridTop, ctx.screen.fullScreenWidth, ctx.screen.fullScreenHeight - kGridHeightAllowance);
     grid->setFocus();
 

@@ -152,8 +152,13 @@ bool BrowseGrid::viewportEvent(QEvent* event) {
         viewport()->update();
         return true;
     }
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::Polish) fitColumns();
     return QTableView::viewportEvent(event);
+}
+
+void BrowseGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    // Row height and column widths follow the grid's font.
+    if (event->type() == QEvent::FontChange) fitColumns();
 }
 
 QModelIndex BrowseGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {

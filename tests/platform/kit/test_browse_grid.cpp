@@ -133,6 +133,19 @@ TEST_F(GridFixture, ColoursDividersSelectorAndScrollBars) {
     EXPECT_NE(QColor(image.pixel(first.right() - 2, first.top() + 1)), QColor(241, 244, 245));
 }
 
+TEST_F(GridFixture, RowHeightAndColumnWidthsFollowTheFont) {
+    open(3);
+    makeGrid();
+    QFont big = grid->font();
+    big.setPixelSize(30);
+    grid->setFont(big);
+    const QFontMetrics metrics(big);
+    EXPECT_GE(grid->rowHeight(0), metrics.height());
+    EXPECT_GE(grid->columnWidth(1), metrics.horizontalAdvance(QStringLiteral("     1,000.50")));
+    EXPECT_GE(grid->columnWidth(0), metrics.horizontalAdvance(QStringLiteral("Name")));
+    EXPECT_EQ(grid->rowHeight(0), grid->rowHeight(2));
+}
+
 TEST_F(GridFixture, TheRecordSelectorMarksTheCurrentRow) {
     open(5);
     makeGrid();
