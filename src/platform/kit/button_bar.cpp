@@ -40,22 +40,22 @@ bool ButtonBar::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-QToolButton* ButtonBar::addButton(const BarButton& spec) {
+QToolButton* ButtonBar::addButton(const BarButton& entry) {
     auto* button = new QToolButton(this);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setText(toQt(spec.caption));
-    button->setToolTip(barTooltip(spec.tooltip, spec.tooltipTitle));
-    button->setStatusTip(toQt(spec.statusText));
+    button->setText(toQt(entry.caption));
+    button->setToolTip(barTooltip(entry.tooltip, entry.tooltipTitle));
+    button->setStatusTip(toQt(entry.statusText));
     QPixmap picture;
-    if (!spec.picture.empty() &&
-        picture.loadFromData(spec.picture.data(), static_cast<unsigned>(spec.picture.size()), "PNG")) {
+    if (!entry.picture.empty() &&
+        picture.loadFromData(entry.picture.data(), static_cast<unsigned>(entry.picture.size()), "PNG")) {
         button->setIcon(QIcon(picture));
         button->setIconSize(picture.size());
     }
     button->setGeometry(static_cast<int>(buttons_.size()) * buttonWidth_, 0, buttonWidth_, buttonHeight_);
-    if (spec.action) connect(button, &QToolButton::clicked, this, [action = spec.action] { action(); });
+    if (entry.action) connect(button, &QToolButton::clicked, this, [action = entry.action] { action(); });
     button->show();
     buttons_.push_back(button);
     return button;
