@@ -31,7 +31,7 @@ int main(int argc, char* argv[]) {
         kit::Pictures pictures(port, freeImage);
         dalvo::StartupHooks hooks;
         hooks.buildPanel = [&](kit::MainWindow& window, const dalvo::StartupFonts& fonts) {
-            dalvo::BUILDMETROPANEL(ctx, window, fonts, pictures);
+            dalvo::BUILDMETROPANEL(ctx, window, fonts, pictures, resources);
         };
         try {
             exitCode = dalvo::MAIN(ctx, resources, hooks);

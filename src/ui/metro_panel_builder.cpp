@@ -24,7 +24,8 @@ std::function<void()> guarded(Context& ctx, const char* routine, std::function<v
 
 }  // namespace
 
-void BUILDMETROPANEL(Context& ctx, kit::MainWindow& window, const StartupFonts& fonts, kit::Pictures& pictures) {
+void BUILDMETROPANEL(Context& ctx, kit::MainWindow& window, const StartupFonts& fonts, kit::Pictures& pictures,
+                     const kit::Resources& resources) {
     rt::Routine routine(ctx.errors, "BUILDMETROPANEL");
 
     // 1. The active window, the main window just maximized, owns the guide.
@@ -87,13 +88,13 @@ void BUILDMETROPANEL(Context& ctx, kit::MainWindow& window, const StartupFonts& 
         "plan.bmp", Corner::TopRight, "en Excel");
     add(true, 2, "Agregar", guarded(ctx, "I_COMPRA", [&ctx] { I_COMPRA(ctx); }), QColor(237, 28, 36),
         "reemplazar.bmp", Corner::TopRight, "Compras; de Excel");
-    add(true, 2, "Compras", guarded(ctx, "COMPRA33", [&ctx] { COMPRA33(ctx); }), QColor(0, 169, 157),
+    add(true, 2, "Compras", guarded(ctx, "COMPRA33", [&ctx, &resources] { COMPRA33(ctx, resources); }), QColor(0, 169, 157),
         "revisar.bmp", Corner::TopRight, "Revisar; desde Talvora");
     add(true, 4, "Ventas", guarded(ctx, "EXCEL_VENTA", [&ctx] { EXCEL_VENTA(ctx); }), QColor(252, 238, 33),
         "plan.bmp", Corner::TopRight, "en Excel");
     add(true, 4, "Agregar", guarded(ctx, "I_VENTA", [&ctx] { I_VENTA(ctx); }), QColor(237, 28, 36),
         "reemplazar.bmp", Corner::TopRight, "Ventas; de Excel");
-    add(true, 4, "Ventas", guarded(ctx, "VENTA33", [&ctx] { VENTA33(ctx); }), QColor(0, 159, 157), "revisar.bmp",
+    add(true, 4, "Ventas", guarded(ctx, "VENTA33", [&ctx, &resources] { VENTA33(ctx, resources); }), QColor(0, 159, 157), "revisar.bmp",
         Corner::TopRight, "Revisar; desde Talvora");
     add(true, 5, "Guia de Uso", guarded(ctx, "GUIA", [&ctx, owner] {
             win::ShellExecute(ctx.port, {owner, "open", "guia03.pdf", "", "", 1});

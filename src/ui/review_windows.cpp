@@ -1,9 +1,141 @@
 #include "ui/review_windows.h"
 
-namespace dalvo {
+#include <QFont>
 
-// Waiting for the review windows: the tiles already call these.
-void COMPRA33(dalvo::Context&) {}
-void VENTA33(dalvo::Context&) {}
+#include "platform/kit/browse_grid.h"
+#include "platform/kit/browse_window.h"
+#include "platform/kit/button_bar.h"
+#include "platform/kit/picture_format.h"
+#include "platform/kit/resources.h"
+#include "platform/rt/msgalert.h"
+#include "platform/rt/xbase_text.h"
+#include "ui/review_columns.h"
+
+namespace dalvo {
+namespace {
+
+// The grid stands below the bar: row 4.7 in text units of 14 pixels.
+constexpr int kGridTop = 65;
+constexpr int kGridHeightAllowance = 105;
+constexpr int kButtonWidth = 56;
+constexpr int kButtonHeight = 64;
+
+// Without a resource library the bitmaps come from the program's own resources.
+const kit::Resources& ownResources() {
+    static const kit::Resources own;
+    return own;
+}
+
+// The work table's file in the working folder, its name's letter case ignored.
+std::filesystem::path findTableFile(const std::filesystem::path& folder, const std::string& fileName) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (rt::equalsIgnoringCase(it->path().filename().string(), fileName) && it->is_regular_file(ec))
+            return it->path();
+    }
+    return {};
+}
+
+// True when another program holds the file so that it cannot be opened.
+bool heldElsewhere(const std::filesystem::path& file, rt::ErrorHandler& errors) {
+    try {
+        dbf::Table::open(file, {dbf::Share::Exclusive, true, false}, errors);
+        return false;
+    } catch (const dbf::Error& error) {
+        return error.code() == dbf::Error::Code::InUse;
+    }
+}
+
+// The table open under its name, else the file opened exclusively under it.
+dbf::Table* useTable(Context& ctx, const std::string& alias, const std::filesystem::path& file) {
+    if (dbf::Table* open = ctx.areas.get(alias)) return open;
+    dbf::Table* table = nullptr;
+    rt::retryOrDefault(ctx.errors, [&]() -> std::optional<rt::RuntimeError> {
+        table = ctx.areas.open(alias, file, {});
+        // Failures other than a table held by another program have been
+        // reported by the open itself.
+        if (table || !heldElsewhere(file, ctx.errors)) return std::nullopt;
+        return rt::RuntimeError{rt::ErrorKind::Table, "DBFCDX", 1001, "Open error", file.string() + " (in use)",
+                                true, true};
+    });
+    return table;
+}
+
+std::vector<kit::BrowseColumn> browseColumns(const std::vector<ReviewColumn>& columns) {
+    std::vector<kit::BrowseColumn> out;
+    out.reserve(columns.size());
+    for (const ReviewColumn& column : columns) {
+        out.push_back({std::string(column.header),
+                       [field = std::string(column.field), picture = std::string(reviewPicture(column.rule))](
+                           const dbf::Table& table) -> std::string {
+                           const int index = table.fieldIndex(field);
+                           if (index < 0) return {};
+                           switch (table.structure()[static_cast<std::size_t>(index)].type) {
+                               case 'D': return kit::transform(table.getDate(index), picture);
+                               case 'N':
+                               case 'F':
+                               case 'I': return kit::transform(table.getNumber(index), picture);
+                               default: return kit::transform(table.getString(index), picture);
+                           }
+                       }});
+    }
+    return out;
+}
+
+// Opening a review window, the same for both registers.
+void openReview(Context& ctx, const kit::Resources& resources, const std::string& alias,
+                const std::vector<ReviewColumn>& columns) {
+    const std::filesystem::path file = findTableFile(ctx.workFolder, alias + ".dbf");
+    if (file.empty()) {
+        rt::MSGALERT(ctx.port, "Primero transferir data de Excel", "Alert");
+        return;
+    }
+    dbf::Table* table = useTable(ctx, alias, file);
+    if (!table) return;
+    table->goTop();
+
+    QFont font(QStringLiteral("Segoe UI Light"));
+    font.setPixelSize(14);
+    font.setWeight(QFont::Normal);
+    auto* window = new kit::BrowseWindow();
+    window->maximize();
+
+    auto* grid = new kit::BrowseGrid(window, ctx.areas, alias, browseColumns(columns), ctx.port);
+    grid->setFont(font);
+    grid->setGeometry(0, kGridTop, ctx.screen.fullScreenWidth, ctx.screen.fullScreenHeight - kGridHeightAllowance);
+    grid->setFocus();
+
+    BRWBTNBAR(*grid, *window, resources);
+    window->activateMaximized();
+    grid->setFocus();
+}
+
+}  // namespace
+
+kit::ButtonBar* BRWBTNBAR(kit::BrowseGrid& grid, kit::BrowseWindow& window, const kit::Resources& resources) {
+    auto* bar = new kit::ButtonBar(grid.parentWidget(), kButtonWidth, kButtonHeight);
+    kit::BrowseGrid* target = &grid;
+    kit::BrowseWindow* owner = &window;
+    bar->addButton({resources.bitmap("REPORT"), "Reporte", "Imprimir Reporte", "Reporte",
+                    "Imprime el contenido de la pantalla", [target] { target->Report(); }});
+    bar->addButton({resources.bitmap("EXCEL"), "Excel", "Exporta a Excel", "Excel", "", [target] { target->ToExcel(); }});
+    bar->addButton({resources.bitmap("end2"), "Salir", "Salir", "", "", [owner] { owner->end(); }});
+    bar->show();
+    return bar;
+}
+
+void COMPRA33(Context& ctx, const kit::Resources& resources) {
+    rt::Routine routine(ctx.errors, "COMPRA33");
+    openReview(ctx, resources, "compraxls", purchaseReviewColumns());
+}
+
+void VENTA33(Context& ctx, const kit::Resources& resources) {
+    rt::Routine routine(ctx.errors, "VENTA33");
+    openReview(ctx, resources, "ventaxls", salesReviewColumns());
+}
+
+void COMPRA33(Context& ctx) { COMPRA33(ctx, ownResources()); }
+
+void VENTA33(Context& ctx) { VENTA33(ctx, ownResources()); }
 
 }  // namespace dalvo

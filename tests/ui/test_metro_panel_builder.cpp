@@ -49,6 +49,7 @@ struct PanelFixture : ContextFixture {
     dalvo::StartupFonts fonts = startupFonts();
     std::unique_ptr<kit::FreeImage> freeImage;
     std::unique_ptr<kit::Pictures> pictures;
+    kit::Resources resources;
     std::unique_ptr<kit::MainWindow> window;
     kit::MetroPanel* panel = nullptr;
 
@@ -65,7 +66,7 @@ struct PanelFixture : ContextFixture {
         pictures = std::make_unique<kit::Pictures>(port, *freeImage);
         window = std::make_unique<kit::MainWindow>(Qt::black, QColor(0, 0, 128));
         window->maximize();
-        dalvo::BUILDMETROPANEL(ctx, *window, fonts, *pictures);
+        dalvo::BUILDMETROPANEL(ctx, *window, fonts, *pictures, resources);
         panel = qobject_cast<kit::MetroPanel*>(window->client());
     }
     kit::MetroTile* tile(int number) const { return panel->tilesInOrder().at(static_cast<size_t>(number - 1)); }
@@ -243,7 +244,7 @@ int runMain(ContextFixture& f, int tileNumber, bool* activeAtBuild = nullptr) {
         // its own so that the window system does not show the program's name.
         if (activeAtBuild) *activeAtBuild = QApplication::activeWindow() == &window && window.isVisible();
         EXPECT_EQ(window.windowTitle(), " ");
-        dalvo::BUILDMETROPANEL(f.ctx, window, fonts, pictures);
+        dalvo::BUILDMETROPANEL(f.ctx, window, fonts, pictures, resources);
         auto* panel = qobject_cast<kit::MetroPanel*>(window.client());
         ASSERT_NE(panel, nullptr);
         kit::MetroTile* tile = panel->tilesInOrder().at(static_cast<size_t>(tileNumber - 1));

@@ -2,8 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <QDir>
 #include <QFile>
 
+#include "platform/rt/xbase_text.h"
 #include "platform/win/library.h"
 
 // The program's own bitmaps are compiled into this library.
@@ -35,7 +37,13 @@ std::vector<unsigned char> Resources::bitmap(const std::string& name) const {
         }
         return {};
     }
-    QFile own(QStringLiteral(":/bitmaps/%1.png").arg(QString::fromStdString(name)));
+    // Resource names are matched ignoring letter case ("end2" names END2).
+    const QString wanted = QString::fromStdString(name) + QStringLiteral(".png");
+    QString found;
+    for (const QString& entry : QDir(QStringLiteral(":/bitmaps")).entryList(QDir::Files))
+        if (rt::equalsIgnoringCase(entry.toStdString(), wanted.toStdString())) found = entry;
+    if (found.isEmpty()) return {};
+    QFile own(QStringLiteral(":/bitmaps/") + found);
     if (!own.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = own.readAll();
     return {bytes.begin(), bytes.end()};

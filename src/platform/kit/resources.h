@@ -19,8 +19,8 @@ public:
     std::intptr_t GETRESOURCES() const;
     bool usingOwnModule() const { return current_ == 0; }
 
-    // The bytes of a bitmap (PNG) by name from the current source; empty when
-    // it holds none.
+    // The bytes of a bitmap (PNG) by name from the current source, the name's
+    // letter case ignored as Windows does; empty when it holds none.
     std::vector<unsigned char> bitmap(const std::string& name) const;
 
 private:

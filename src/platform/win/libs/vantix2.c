@@ -1,6 +1,6 @@
-/* The resource library: bitmaps looked up by name. */
+/* The resource library: bitmaps looked up by name, letter case ignored as
+   resource names are. */
 #include <stddef.h>
-#include <string.h>
 
 struct vantix_resource {
     const char* name;
@@ -10,9 +10,19 @@ struct vantix_resource {
 extern const struct vantix_resource vantix_resources[];
 extern const size_t vantix_resource_count;
 
+static int sameName(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        char x = *a, y = *b;
+        if (x >= 'a' && x <= 'z') x = (char)(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = (char)(y - 'a' + 'A');
+        if (x != y) return 0;
+        if (x == '\0') return 1;
+    }
+}
+
 const unsigned char* FindResourceData(const char* name, size_t* size) {
     for (size_t i = 0; i < vantix_resource_count; ++i) {
-        if (strcmp(vantix_resources[i].name, name) == 0) {
+        if (vantix_resources[i].name && sameName(vantix_resources[i].name, name)) {
             *size = vantix_resources[i].size;
             return vantix_resources[i].data;
         }

@@ -1,0 +1,105 @@
+#include "platform/kit/picture_format.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "platform/rt/xbase_text.h"
+
+namespace kit {
+namespace {
+
+struct Picture {
+    bool blankWhenZero = false;
+    std::string_view mask;  // digit places, commas and the point
+};
+
+Picture parse(std::string_view picture) {
+    Picture parsed;
+    if (!picture.empty() && picture.front() == '@') {
+        const auto blank = picture.find(' ');
+        const std::string_view functions = picture.substr(1, blank == std::string_view::npos ? picture.npos : blank - 1);
+        for (char c : functions)
+            if (rt::upperChar(c) == 'Z') parsed.blankWhenZero = true;
+        picture = blank == std::string_view::npos ? std::string_view() : picture.substr(blank + 1);
+    }
+    parsed.mask = picture;
+    return parsed;
+}
+
+bool isDigitPlace(char c) { return c == '9' || c == '#'; }
+
+std::string overflow(std::string_view mask) {
+    std::string out(mask);
+    for (char& c : out)
+        if (c != '.') c = '*';
+    return out;
+}
+
+}  // namespace
+
+std::string transformNumber(double value, std::string_view pictureText) {
+    const Picture picture = parse(pictureText);
+    const std::string_view mask = picture.mask;
+    const auto point = mask.find('.');
+    const std::string_view integerMask = mask.substr(0, point);
+    const std::string_view decimalMask = point == std::string_view::npos ? std::string_view() : mask.substr(point + 1);
+    int integerPlaces = 0;
+    for (char c : integerMask) integerPlaces += isDigitPlace(c);
+    int decimals = 0;
+    for (char c : decimalMask) decimals += isDigitPlace(c);
+
+    if (!std::isfinite(value)) return overflow(mask);
+    const double scale = std::pow(10.0, decimals);
+    // Guard the conversion to an integer below: anything this wide cannot fit.
+    if (std::fabs(value) >= std::pow(10.0, integerPlaces)) return overflow(mask);
+    const std::int64_t scaled = std::llround(value * scale);  // a half away from zero
+    if (scaled == 0 && picture.blankWhenZero) return std::string(mask.size(), ' ');
+
+    const bool negative = scaled < 0;
+    const std::uint64_t magnitude = negative ? static_cast<std::uint64_t>(-scaled) : static_cast<std::uint64_t>(scaled);
+    const std::uint64_t unit = static_cast<std::uint64_t>(scale);
+    std::string integerDigits = std::to_string(magnitude / unit);
+    std::string decimalDigits;
+    if (decimals > 0) {
+        decimalDigits = std::to_string(magnitude % unit);
+        decimalDigits.insert(0, static_cast<std::size_t>(decimals) - decimalDigits.size(), '0');
+    }
+    if (decimals > 0 && magnitude / unit == 0) integerDigits = "0";
+    if (decimals == 0 && magnitude == 0) integerDigits = "0";
+    if (static_cast<int>(integerDigits.size()) + (negative ? 1 : 0) > integerPlaces) return overflow(mask);
+
+    // The integer part fills its places from the right.
+    std::string integerText(integerMask.size(), ' ');
+    std::size_t next = integerDigits.size();
+    std::size_t signAt = std::string::npos;
+    for (std::size_t i = integerMask.size(); i-- > 0;) {
+        const char c = integerMask[i];
+        if (isDigitPlace(c)) {
+            if (next > 0) {
+                integerText[i] = integerDigits[--next];
+            } else if (negative && signAt == std::string::npos) {
+                integerText[i] = '-';
+                signAt = i;
+            }
+        } else if (c == ',') {
+            if (next > 0) integerText[i] = ',';
+        } else {
+            integerText[i] = c;
+        }
+    }
+    if (point == std::string_view::npos) return integerText;
+
+    std::string decimalText(decimalMask);
+    std::size_t d = 0;
+    for (char& c : decimalText)
+        if (isDigitPlace(c)) c = decimalDigits[d++];
+    return integerText + '.' + decimalText;
+}
+
+std::string transform(const PictureValue& value, std::string_view picture) {
+    if (const auto* text = std::get_if<std::string>(&value)) return rt::rtrim(*text);
+    if (const auto* date = std::get_if<rt::Date>(&value)) return date->toText();
+    return transformNumber(std::get<double>(value), picture);
+}
+
+}  // namespace kit

@@ -1,0 +1,29 @@
+#pragma once
+// Where a grid's printout goes: the default printer, shown first in a modal
+// print preview from which the user prints it or closes it. Tests put a PDF
+// file in the printer's place.
+#include <functional>
+#include <memory>
+
+class QPrinter;
+
+namespace kit {
+
+class ReportPrinter {
+public:
+    virtual ~ReportPrinter() = default;
+    // The default printer, without asking the user; nullptr when no printer
+    // is installed.
+    virtual std::unique_ptr<QPrinter> defaultPrinter() = 0;
+    // Shows the pages that `paint` draws on the printer, modally.
+    virtual void preview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) = 0;
+};
+
+// The system's default printer and the kit's print preview dialog.
+class SystemReportPrinter : public ReportPrinter {
+public:
+    std::unique_ptr<QPrinter> defaultPrinter() override;
+    void preview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) override;
+};
+
+}  // namespace kit
