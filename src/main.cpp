@@ -1,36 +1,11 @@
 // Entry point: the platform around the start-up routine.
 #include <QApplication>
-#include <filesystem>
 
-#include "platform/dbf/table.h"
-#include "platform/rt/error_handler.h"
 #include "platform/kit/qt_user_port.h"
-#include "platform/kit/resources.h"
-#include "startup/context.h"
-#include "startup/start_up.h"
-#include "platform/win/screen_metrics.h"
+#include "startup/program.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-
-    std::error_code ec;
-    const std::filesystem::path workFolder = std::filesystem::current_path(ec);
     kit::QtUserPort port;
-    rt::ErrorHandler errors(port, workFolder);
-    int exitCode = 0;
-    {
-        dbf::WorkAreas areas(errors);
-        dalvo::ProcessVariables vars;
-        dalvo::Context ctx{port, errors, areas, vars, workFolder, win::currentScreenMetrics()};
-        kit::Resources resources;
-        dalvo::StartupHooks hooks;
-        try {
-            exitCode = dalvo::MAIN(ctx, resources, hooks);
-        } catch (const rt::QuitRequested& quit) {
-            exitCode = quit.exitCode;
-        }
-        areas.closeAll();
-    }
-    return exitCode;
+    return dalvo::runProgram(port, [](dalvo::Context&) { return dalvo::StartupHooks{}; });
 }
