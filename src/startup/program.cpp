@@ -7,11 +7,13 @@
 #include "platform/kit/resources.h"
 #include "platform/rt/error_handler.h"
 #include "platform/rt/guarded_routine.h"
+#include "platform/rt/last_resort_report.h"
 #include "platform/win/screen_metrics.h"
 
 namespace dalvo {
 
 int runProgram(rt::UserPort& port, const HooksMaker& makeHooks) {
+    rt::installLastResortReport();
     // Closing the last window does not end the run; MAIN's loop ends with the
     // main window.
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setQuitOnLastWindowClosed(false);
