@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/win/find_file.h"
+#include "platform/win/paths.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -118,6 +119,17 @@ TEST(FindFile, SameNameToTheFileSystem) {
         {"emp\xa5.zel", "emp\xa4.zel", false},
     };
     for (const Case& c : cases) EXPECT_EQ(win::sameFileName(c.a, c.b), c.same) << c.a << " / " << c.b;
+}
+
+TEST(FindFile, FileExistsIgnoresLetterCaseForFilesAndTakesFoldersAsWritten) {
+    TempDir dir;
+    touch(dir / "guia03.PDF");
+    std::filesystem::create_directory(dir / "Datos");
+    const std::string root = dir.path().string();
+    EXPECT_TRUE(win::fileExists(root + "\\GUIA03.pdf"));
+    EXPECT_TRUE(win::fileExists(root + "/guia03.PDF"));
+    EXPECT_TRUE(win::fileExists(root + "\\Datos"));
+    EXPECT_FALSE(win::fileExists(root + "\\guia04.pdf"));
 }
 
 }  // namespace
