@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/win/find_file.h"
 #include "platform/win/paths.h"
 
 namespace dalvo {
@@ -22,8 +23,7 @@ std::string workbookFullName(const std::filesystem::path& workFolder, std::strin
 }
 
 bool workFolderHas(const std::filesystem::path& workFolder, std::string_view fileName) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(workFolder / std::string(fileName), ec);
+    return win::findFileIgnoringCase(workFolder, fileName).has_value();
 }
 
 }  // namespace dalvo

@@ -11,7 +11,8 @@ namespace dalvo {
 
 std::string workbookFullName(const std::filesystem::path& workFolder, std::string_view baseName);
 
-// True when the working folder holds a file of exactly that name.
+// True when the working folder holds a file of that name, its letter case
+// ignored as the Windows file system ignores it.
 bool workFolderHas(const std::filesystem::path& workFolder, std::string_view fileName);
 
 }  // namespace dalvo

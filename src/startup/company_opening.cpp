@@ -1,9 +1,10 @@
 #include "startup/company_opening.h"
 
-#include <algorithm>
-#include <cctype>
+#include <filesystem>
+#include <optional>
 
 #include "platform/rt/msgalert.h"
+#include "platform/win/find_file.h"
 #include "platform/win/paths.h"
 #include "startup/local_copies.h"
 #include "platform/rt/xbase_text.h"
@@ -74,8 +75,10 @@ bool RUTAFILES(Context& ctx, CompanyNamePanel* panel) {
     const std::string datos = trim(record.datos);
     const std::string path = trim(record.servidor) + "\\" + datos;
 
-    // 3. A database path that names a missing file.
-    if (endsWithMdb(path) && !win::fileExists(path)) {
+    // 3. A database path that names a missing file. Letter case does not
+    //    matter, as on the Windows file system the company list comes from.
+    const std::optional<std::filesystem::path> onDisk = win::findPathIgnoringCase(path);
+    if (endsWithMdb(path) && !onDisk) {
         rt::MSGALERT(ctx.port, "LA RUTA NO EXISTE, NO ESTA AUTORIZADO A CREAR EMPRESAS");
         return false;
     }
@@ -85,8 +88,11 @@ bool RUTAFILES(Context& ctx, CompanyNamePanel* panel) {
         return false;
     }
 
-    // 5-6. The new connection and command replace the previous ones.
-    const std::string connection = connectionString(path);
+    // 5-6. The new connection and command replace the previous ones. The
+    //    file opened is the one found on disk; the path stays as the list
+    //    writes it when that names the file exactly.
+    const bool exact = onDisk && *onDisk == win::toNativePath(path);
+    const std::string connection = connectionString(exact || !onDisk ? path : onDisk->string());
     ctx.vars.OCON = std::make_shared<ado::Connection>();
     ctx.vars.OCOMANDO = std::make_shared<ado::Command>();
     try {

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/rt/guarded_routine.h"
 #include "platform/rt/msgalert.h"
+#include "platform/win/find_file.h"
 #include "platform/win/library.h"
 #include "platform/win/paths.h"
 #include "startup/company_opening.h"
@@ -45,16 +47,16 @@ int MAIN(Context& ctx, kit::Resources& resources, const StartupHooks& hooks) {
     ctx.vars.CRUTA = win::folderNoDrive(ctx.workFolder);
     ctx.vars.NOMCIA = " ";
 
-    // 6. The company list is required.
-    std::error_code ec;
-    if (!std::filesystem::exists(ctx.workFolder / "empresa.zel", ec)) {
+    // 6. The company list is required, under that name in any letter case.
+    const auto companyList = win::findFileIgnoringCase(ctx.workFolder, "empresa.zel");
+    if (!companyList) {
         rt::MSGALERT(ctx.port, "TIENE QUE COPIAR EL ARCHIVO EMPRESA.ZEL DE LA CARPETA TALVORA1617", " ");
         return 0;
     }
 
     // 7. Shared with the accounting system, kept open for the whole run. A
     //    list held by another program fails quietly here.
-    ctx.areas.open("emp", ctx.workFolder / "empresa.zel", {dbf::Share::Shared, false, false});
+    ctx.areas.open("emp", *companyList, {dbf::Share::Shared, false, false});
 
     // 8. The first company; refused, the program ends without a window.
     if (!RUTAFILES(ctx, nullptr)) return 0;
@@ -73,9 +75,10 @@ int MAIN(Context& ctx, kit::Resources& resources, const StartupHooks& hooks) {
     window->maximize();
 
     // 12. The tile panel.
-    if (hooks.buildPanel) hooks.buildPanel(*window, *fonts);
+    if (hooks.buildPanel) rt::runGuarded(ctx.errors, "BUILDMETROPANEL", [&] { hooks.buildPanel(*window, *fonts); });
 
-    // 13. The event loop runs until the main window is closed.
+    // 13. The event loop runs until the main window is closed, or until a Quit
+    //     chosen inside a tile's action closes it (kit::runGuardedAction).
     ctx.errors.setEventLoopRunning(true);
     window->activateMaximized();
     ctx.errors.setEventLoopRunning(false);
@@ -83,11 +86,11 @@ int MAIN(Context& ctx, kit::Resources& resources, const StartupHooks& hooks) {
     // 14. Fonts and window released; every table is closed as the process ends.
     //     Quit chosen in an error report inside a tile's action ended the loop:
     //     the run ends with its exit code.
-    const std::optional<int> quitCode = window->quitCode();
+    std::optional<int> quitCode = ctx.errors.pendingQuit();
+    if (!quitCode) quitCode = window->quitCode();
     fonts.reset();
     window.reset();
-    if (quitCode) throw rt::QuitRequested{*quitCode};
-    return 0;
+    return quitCode.value_or(0);
 }
 
 }  // namespace dalvo

@@ -29,8 +29,10 @@ struct StartupHooks {
 // BWCCRegister; nothing when the library cannot be loaded (after a message).
 std::optional<int> BWCCREGISTER(Context& ctx, std::intptr_t module);
 
-// The program's entry routine; returns the exit code (0). Quit in the error
-// report ends it by rt::QuitRequested.
+// The program's entry routine; returns the exit code: 0, or the code of a
+// Quit chosen inside the event loop (kept by the error handler). Quit in the
+// error report before the loop ends it by rt::QuitRequested, and so does an
+// exception escaping the tile panel's builder (reported first).
 int MAIN(Context& ctx, kit::Resources& resources, const StartupHooks& hooks);
 
 }  // namespace dalvo

@@ -5,7 +5,7 @@
 
 #include "platform/kit/active_window.h"
 #include "platform/kit/metro_panel.h"
-#include "platform/rt/guarded_routine.h"
+#include "platform/kit/guarded_action.h"
 #include "platform/win/shell.h"
 #include "registers/register_imports.h"
 #include "registers/workbook_templates.h"
@@ -17,9 +17,10 @@ namespace dalvo {
 namespace {
 
 // A tile's action runs as a routine of its own: an exception escaping it is a
-// run-time error with Quit only, and Quit reaches the panel, which ends the run.
+// run-time error with Quit only, and a Quit chosen in any report inside it
+// ends the run from the event loop.
 std::function<void()> guarded(Context& ctx, const char* routine, std::function<void()> body) {
-    return [&ctx, routine, body = std::move(body)] { rt::runGuarded(ctx.errors, routine, body); };
+    return [&ctx, routine, body = std::move(body)] { kit::runGuardedAction(ctx.errors, routine, body); };
 }
 
 }  // namespace

@@ -233,7 +233,11 @@ INSTANTIATE_TEST_SUITE_P(
                      dalvo::EXCEL_COMPRA,
                      "compraAPP.xlsx"},
         ExistingCase{"sales_xls", {{"sales.xls", "ventaAPP.xls"}}, dalvo::EXCEL_VENTA, "ventaAPP.xls"},
-        ExistingCase{"cnd_xls", {{"purchase.xls", "compraAPP.xls"}}, dalvo::EXCEL_CND, "compraAPP.xls"}),
+        ExistingCase{"cnd_xls", {{"purchase.xls", "compraAPP.xls"}}, dalvo::EXCEL_CND, "compraAPP.xls"},
+        // Letter case does not matter, as on the Windows file system.
+        ExistingCase{"purchase_lower", {{"stop_fin.xlsx", "compraapp.xlsx"}}, dalvo::EXCEL_COMPRA, "compraapp.xlsx"},
+        ExistingCase{"purchase_upper_xls", {{"purchase.xls", "COMPRAAPP.XLS"}}, dalvo::EXCEL_COMPRA, "COMPRAAPP.XLS"},
+        ExistingCase{"sales_mixed", {{"sales.xls", "VentaApp.Xls"}}, dalvo::EXCEL_VENTA, "VentaApp.Xls"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkbookTemplates, AFileWithoutExtensionDoesNotCount) {

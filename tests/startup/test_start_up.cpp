@@ -16,8 +16,8 @@ QApplication& application() {
     static char name[] = "test_startup";
     static char* argv[] = {name, nullptr};
     // Never destroyed: Qt's SQL registry is torn down before function statics.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+    return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
 // A panel builder that closes the main window as soon as its loop runs.

@@ -272,12 +272,7 @@ TEST(BuildMetroPanel, QuitInATilesErrorReportEndsTheProgramWithExitCodeOne) {
     demo::makeDemoFolder(f.dir.path());
     std::ofstream(f.dir / "compraAPP.xlsx", std::ios::trunc) << "no workbook at all";
     f.port.choices = {rt::ErrorChoice::Quit, rt::ErrorChoice::Quit};
-    try {
-        runMain(f, 5);
-        FAIL() << "the run did not end through Quit";
-    } catch (const rt::QuitRequested& quit) {
-        EXPECT_EQ(quit.exitCode, 1);
-    }
+    EXPECT_EQ(runMain(f, 5), 1);
     EXPECT_FALSE(f.port.errors.empty());
     EXPECT_TRUE(std::filesystem::exists(f.dir / "error.log"));
 }

@@ -6,6 +6,7 @@
 #include "platform/excel/application.h"
 #include "platform/excel/xls_source.h"
 #include "platform/excel/xlsx_source.h"
+#include "platform/win/find_file.h"
 #include "platform/win/paths.h"
 
 namespace excel {
@@ -33,8 +34,12 @@ std::filesystem::path withSuffix(const std::filesystem::path& file, const char* 
 std::filesystem::path findWorkbookFile(std::string_view path) {
     const std::filesystem::path file = win::toNativePath(path);
     if (!workbookExtension(file)) {
-        const auto xlsx = withSuffix(file, ".xlsx");
-        const auto xls = withSuffix(file, ".xls");
+        // Letter case ignored, as the Windows file system does: "compraAPP"
+        // opens compraapp.xlsx.
+        auto xlsx = withSuffix(file, ".xlsx");
+        auto xls = withSuffix(file, ".xls");
+        if (auto found = win::findPathIgnoringCase(xlsx.string())) xlsx = *found;
+        if (auto found = win::findPathIgnoringCase(xls.string())) xls = *found;
         const bool hasXlsx = isRegularFile(xlsx), hasXls = isRegularFile(xls);
         if (hasXlsx && hasXls) {
             std::error_code a, b;
@@ -45,7 +50,7 @@ std::filesystem::path findWorkbookFile(std::string_view path) {
         if (hasXlsx) return xlsx;
         if (hasXls) return xls;
     }
-    if (isRegularFile(file)) return file;
+    if (auto found = win::findPathIgnoringCase(file.string())) return *found;
     throw Error("Workbooks.Open: \"" + std::string(path) + "\" could not be found");
 }
 

@@ -5,9 +5,11 @@
 // choice comes back to the caller, which repeats the operation on Retry and
 // lets it fail on Default. Quit ends the run: raise() throws QuitRequested,
 // which the program's entry point turns into exit code 1.
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rt/user_port.h"
@@ -55,11 +57,36 @@ public:
     UserPort& port() { return port_; }
 
     // The stack of the system's routines, innermost last, for the report.
-    void enter(const char* routine) { stack_.push_back(routine); }
+    void enter(const char* routine) {
+        unwound_.clear();
+        stack_.push_back(routine);
+    }
     void leave() {
+        unwound_.clear();
+        if (!stack_.empty()) stack_.pop_back();
+    }
+    // A routine left because an exception is passing through it: the stack as
+    // it stood where the exception was thrown is kept for the report that
+    // the routine's guard makes of it (runGuarded).
+    void leaveUnwinding() {
+        if (unwound_.size() < stack_.size()) unwound_ = stack_;
         if (!stack_.empty()) stack_.pop_back();
     }
     const std::vector<const char*>& stack() const { return stack_; }
+    // The stack kept by the last routines left by an exception (empty when
+    // none has been since a routine was entered or left normally); taking it
+    // clears it.
+    std::vector<const char*> takeUnwoundStack() { return std::exchange(unwound_, {}); }
+    // Replaces the stack (for a report made after the routines were left).
+    void setStack(std::vector<const char*> stack) { stack_ = std::move(stack); }
+
+    // A Quit that could not end the run at once (it was chosen inside a
+    // window's event handler, which must return normally): the exit code the
+    // run ends with once the event loop has ended.
+    void noteQuit(int exitCode) {
+        if (!pendingQuit_) pendingQuit_ = exitCode;
+    }
+    std::optional<int> pendingQuit() const { return pendingQuit_; }
 
     // The text written to error.log for an error.
     std::string reportText(const RuntimeError& error) const;
@@ -68,19 +95,30 @@ private:
     UserPort& port_;
     std::filesystem::path workFolder_;
     std::vector<const char*> stack_;
+    std::vector<const char*> unwound_;
+    std::optional<int> pendingQuit_;
     bool loopRunning_ = false;
 };
 
 // Marks a routine of the system on the handler's stack while it runs.
 class Routine {
 public:
-    Routine(ErrorHandler& handler, const char* name) : handler_(handler) { handler_.enter(name); }
-    ~Routine() { handler_.leave(); }
+    Routine(ErrorHandler& handler, const char* name)
+        : handler_(handler), exceptionsInFlight_(std::uncaught_exceptions()) {
+        handler_.enter(name);
+    }
+    ~Routine() {
+        if (std::uncaught_exceptions() > exceptionsInFlight_)
+            handler_.leaveUnwinding();
+        else
+            handler_.leave();
+    }
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
 
 private:
     ErrorHandler& handler_;
+    int exceptionsInFlight_;
 };
 
 // The Retry/Default loop around a failing operation. `attempt` returns

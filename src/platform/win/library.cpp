@@ -3,32 +3,12 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <string>
-#include <vector>
+
+#include "platform/win/find_file.h"
+#include "platform/win/paths.h"
 
 namespace win {
-namespace {
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
-// The file of that name in a folder, its letter case ignored.
-std::filesystem::path findIn(const std::filesystem::path& folder, const std::string& name) {
-    std::error_code ec;
-    const auto exact = folder / name;
-    if (std::filesystem::is_regular_file(exact, ec)) return exact;
-    const std::string wanted = lower(name);
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (lower(it->path().filename().string()) == wanted && it->is_regular_file(ec)) return it->path();
-    }
-    return {};
-}
-
-}  // namespace
 
 std::filesystem::path programFolder() {
     std::error_code ec;
@@ -42,16 +22,15 @@ std::intptr_t LoadLibrary(std::string_view name) {
     if (file.find('/') == std::string::npos && file.find('\\') == std::string::npos) {
         std::error_code ec;
         for (const auto& folder : {programFolder(), std::filesystem::current_path(ec)}) {
-            const auto found = findIn(folder, file);
-            if (!found.empty()) {
-                handle = dlopen(found.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (const auto found = findFileIgnoringCase(folder, file)) {
+                handle = dlopen(found->c_str(), RTLD_NOW | RTLD_LOCAL);
                 if (handle) break;
             }
         }
         if (!handle) handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     } else {
-        std::string native = file;
-        std::replace(native.begin(), native.end(), '\\', '/');
+        const auto found = findPathIgnoringCase(file);
+        const std::string native = found ? found->string() : toNativePath(file).string();
         handle = dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
     }
     return reinterpret_cast<std::intptr_t>(handle);

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/win/find_file.h"
+
 namespace win {
 
 std::filesystem::path toNativePath(std::string_view path) {
@@ -45,7 +47,7 @@ std::string currentDrive() {
 
 bool fileExists(std::string_view path) {
     std::error_code ec;
-    return std::filesystem::exists(toNativePath(path), ec);
+    return std::filesystem::exists(toNativePath(path), ec) || findPathIgnoringCase(path).has_value();
 }
 
 }  // namespace win

@@ -21,7 +21,8 @@ std::string folderNoDrive(const std::filesystem::path& folder);
 // The current drive letter ("C" where the machine has no drives).
 std::string currentDrive();
 
-// True when a file (or folder) of that name exists.
+// True when a folder of exactly that name exists, or a file of that name in
+// any letter case (findPathIgnoringCase).
 bool fileExists(std::string_view path);
 
 }  // namespace win

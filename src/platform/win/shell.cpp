@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "platform/win/find_file.h"
 #include "platform/win/paths.h"
 
 namespace win {
@@ -17,18 +18,11 @@ std::string lower(std::string s) {
 // The workbook a spreadsheet program would open for a name given without
 // extension: the name itself, else its .xlsx, else its .xls.
 std::filesystem::path findWorkbook(const std::filesystem::path& folder, const std::string& name) {
-    std::error_code ec;
-    const std::string base = lower(name);
-    std::filesystem::path exact, xlsx, xls;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string file = lower(it->path().filename().string());
-        if (file == base && name.find('.') != std::string::npos) exact = it->path();
-        if (file == base + ".xlsx") xlsx = it->path();
-        if (file == base + ".xls") xls = it->path();
-    }
-    if (!exact.empty()) return exact;
-    if (!xlsx.empty()) return xlsx;
-    return xls;
+    if (name.find('.') != std::string::npos)
+        if (auto exact = findFileIgnoringCase(folder, name)) return *exact;
+    if (auto xlsx = findFileIgnoringCase(folder, name + ".xlsx")) return *xlsx;
+    if (auto xls = findFileIgnoringCase(folder, name + ".xls")) return *xls;
+    return {};
 }
 
 bool isUrl(const std::string& text) {
@@ -51,7 +45,10 @@ int ShellExecute(DocumentOpener& port, const ShellRequest& request) {
     } else {
         target = toNativePath(request.file);
         if (target.is_relative()) target = folder / target;
-        if (!std::filesystem::exists(target, ec)) target.clear();
+        if (!std::filesystem::exists(target, ec)) {
+            const auto found = findPathIgnoringCase(target.string());
+            target = found ? *found : std::filesystem::path();
+        }
     }
     if (target.empty()) return 2;
     return port.openDocument(std::filesystem::absolute(target, ec).string()) ? 42 : 31;

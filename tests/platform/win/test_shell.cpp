@@ -45,4 +45,25 @@ TEST(Shell, MissingFilesAreNotHandedOnAndUrlsAre) {
     EXPECT_EQ(port.documents, std::vector<std::string>{"https://example.org/"});
 }
 
+TEST(Shell, WorkbooksAndDocumentsAreFoundWithTheirLetterCaseIgnored) {
+    struct Case {
+        const char* onDisk;
+        const char* file;
+        const char* parameters;
+    } cases[] = {
+        {"compraapp.xlsx", "excel.exe", "compraAPP"},
+        {"COMPRAAPP.XLS", "EXCEL.EXE", "compraAPP"},
+        {"ventaAPP.XLSX", "excel.exe", "ventaapp"},
+        {"GUIA03.PDF", "guia03.pdf", ""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        touch(dir / c.onDisk);
+        FakePort port;
+        EXPECT_GT(win::ShellExecute(port, {0, "open", c.file, c.parameters, dir.path().string(), 1}), 32) << c.onDisk;
+        ASSERT_EQ(port.documents.size(), 1u) << c.onDisk;
+        EXPECT_EQ(std::filesystem::path(port.documents[0]), dir / c.onDisk);
+    }
+}
+
 }  // namespace
