@@ -8,8 +8,8 @@
 #include "platform/kit/picture_format.h"
 #include "platform/kit/resources.h"
 #include "platform/rt/msgalert.h"
-#include "platform/rt/xbase_text.h"
 #include "ui/review_columns.h"
+#include "platform/win/find_file.h"
 
 namespace dalvo {
 namespace {
@@ -24,16 +24,6 @@ constexpr int kButtonHeight = 64;
 const kit::Resources& ownResources() {
     static const kit::Resources own;
     return own;
-}
-
-// The work table's file in the working folder, its name's letter case ignored.
-std::filesystem::path findTableFile(const std::filesystem::path& folder, const std::string& fileName) {
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (rt::equalsIgnoringCase(it->path().filename().string(), fileName) && it->is_regular_file(ec))
-            return it->path();
-    }
-    return {};
 }
 
 // True when another program holds the file so that it cannot be opened.
@@ -85,12 +75,12 @@ std::vector<kit::BrowseColumn> browseColumns(const std::vector<ReviewColumn>& co
 // Opening a review window, the same for both registers.
 void openReview(Context& ctx, const kit::Resources& resources, const std::string& alias,
                 const std::vector<ReviewColumn>& columns) {
-    const std::filesystem::path file = findTableFile(ctx.workFolder, alias + ".dbf");
-    if (file.empty()) {
+    const std::optional<std::filesystem::path> found = win::findFileIgnoringCase(ctx.workFolder, alias + ".dbf");
+    if (!found) {
         rt::MSGALERT(ctx.port, "Primero transferir data de Excel", "Alert");
         return;
     }
-    dbf::Table* table = useTable(ctx, alias, file);
+    dbf::Table* table = useTable(ctx, alias, *found);
     if (!table) return;
     table->goTop();
 

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
@@ -58,11 +60,38 @@ rt::ErrorChoice QtUserPort::errorReport(const rt::ErrorDialog& report) {
     return choice;
 }
 
+namespace {
+
+// Whether the desktop has a program registered for a local file's type. The
+// desktop's opener starts even when nothing takes the file, so it is asked
+// first. Where the desktop cannot be asked, the opener decides.
+bool desktopHasProgramFor(const QString& file) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const QString type = QMimeDatabase().mimeTypeForFile(file).name();
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!query.waitForStarted(2000)) return true;
+    if (!query.waitForFinished(5000)) {
+        query.kill();
+        return true;
+    }
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+#else
+    Q_UNUSED(file);
+    return true;
+#endif
+}
+
+}  // namespace
+
 bool QtUserPort::openDocument(const std::string& target) {
     const QString text = QString::fromStdString(target);
-    const QUrl url = QFileInfo::exists(text) ? QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath())
-                                             : QUrl::fromUserInput(text);
-    return QDesktopServices::openUrl(url);
+    if (QFileInfo::exists(text)) {
+        const QString file = QFileInfo(text).absoluteFilePath();
+        if (!desktopHasProgramFor(file)) return false;
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    }
+    return QDesktopServices::openUrl(QUrl::fromUserInput(text));
 }
 
 }  // namespace kit
