@@ -57,7 +57,18 @@ void DbfTable::attachIndex(bool create) {
     }
     rebuildTrees();
     order_ = cdx_->tags().empty() ? -1 : 0;
+    // Every tag must follow what is written here; one the engine cannot keep
+    // current refuses the table rather than fall behind the records.
+    if (!readOnly_)
+        for (std::size_t i = 0; i < keys_.size(); ++i)
+            if (!keys_[i]) throw unkeptTag(i);
     markStructuralIndex();
+}
+
+Error DbfTable::unkeptTag(std::size_t tag) const {
+    const CdxTag& t = cdx_->tags()[tag];
+    return Error(Error::Code::BadArgument, "tag " + t.name + " has a key the engine cannot keep current: " +
+                                               t.expression + (t.condition.empty() ? "" : " for " + t.condition));
 }
 
 void DbfTable::rebuildTrees() {
@@ -66,9 +77,10 @@ void DbfTable::rebuildTrees() {
     if (!cdx_) return;
     for (std::size_t i = 0; i < cdx_->tags().size(); ++i) {
         const CdxTag& tag = cdx_->tags()[i];
-        std::optional<KeyExpression> key = KeyExpression::parse(tag.expression, header_.fields, header_.offsets);
-        // A key the engine evaluates to another length, or a condition, cannot be kept current.
-        if (key && (key->length() != tag.keyLength || !tag.condition.empty())) key.reset();
+        std::optional<KeyExpression> key =
+            KeyExpression::parse(tag.expression, header_.fields, header_.offsets, tag.keyLength);
+        // A condition (FOR) the engine does not evaluate: the tag cannot be kept current.
+        if (key && !tag.condition.empty()) key.reset();
         trees_.push_back(cdx_->tree(static_cast<int>(i), key ? key->pad() : ' '));
         keys_.push_back(std::move(key));
     }
@@ -176,9 +188,7 @@ void DbfTable::setEof() {
 void DbfTable::requireWritable() const {
     if (readOnly_) throw Error(Error::Code::BadArgument, "table opened read-only: " + file_.path().string());
     for (std::size_t i = 0; i < keys_.size(); ++i)
-        if (!keys_[i])
-            throw Error(Error::Code::BadArgument,
-                        "tag " + cdx_->tags()[i].name + " has a key the engine cannot keep current");
+        if (!keys_[i]) throw unkeptTag(i);
 }
 
 void DbfTable::commit() {
@@ -431,12 +441,14 @@ bool DbfTable::seek(std::string_view text) {
     std::vector<std::uint8_t> key = keys_[order_] ? keys_[order_]->searchKey(text)
                                                   : std::vector<std::uint8_t>(text.begin(), text.end());
     key.resize(std::min<std::size_t>(key.size(), static_cast<std::size_t>(cdx_->tags()[order_].keyLength)));
-    const int length = static_cast<int>(key.size());
-    if (!trees_[order_].seekPrefix(cursor_, key.data(), length) || !loadFromCursor(true)) {
+    // An empty key is a prefix of every key: it finds the first record in the order.
+    const bool found = key.empty() ? trees_[order_].first(cursor_)
+                                   : trees_[order_].seekPrefix(cursor_, key.data(), static_cast<int>(key.size()));
+    if (!found || !loadFromCursor(true)) {
         setEof();
         return false;
     }
-    return std::memcmp(cursor_.key(), key.data(), key.size()) == 0;
+    return key.empty() || std::memcmp(cursor_.key(), key.data(), key.size()) == 0;
 }
 
 // ---------------------------------------------------------------- fields

@@ -74,6 +74,7 @@ private:
     void writeHeader();
     void writePending();
     void requireWritable() const;
+    Error unkeptTag(std::size_t tag) const;
     const Field& checkField(int field) const;
     std::uint8_t* fieldBytes(int field) { return record_.data() + header_.offsets[field]; }
     const std::uint8_t* fieldBytes(int field) const { return record_.data() + header_.offsets[field]; }

@@ -23,6 +23,7 @@ int openErrorCode(Error::Code code) {
 struct WorkAreas::Area {
     std::string alias;
     std::unique_ptr<Table> table;
+    std::uint64_t generation = 0;
 };
 
 WorkAreas::WorkAreas(rt::ErrorHandler& errors) : errors_(errors) {}
@@ -43,7 +44,7 @@ Table* WorkAreas::open(std::string_view alias, const std::filesystem::path& file
             table->setHideDeleted(hideDeleted_);
             table->goTop();
             opened = table.get();
-            areas_.push_back(std::make_unique<Area>(Area{std::string(alias), std::move(table)}));
+            areas_.push_back(std::make_unique<Area>(Area{std::string(alias), std::move(table), ++openings_}));
             current_ = std::string(alias);
             return std::nullopt;
         } catch (const Error& error) {
@@ -61,6 +62,12 @@ Table* WorkAreas::get(std::string_view alias) const {
     for (const auto& area : areas_)
         if (sameAlias(area->alias, alias)) return area->table.get();
     return nullptr;
+}
+
+std::uint64_t WorkAreas::generation(std::string_view alias) const {
+    for (const auto& area : areas_)
+        if (sameAlias(area->alias, alias)) return area->generation;
+    return 0;
 }
 
 void WorkAreas::close(std::string_view alias) {

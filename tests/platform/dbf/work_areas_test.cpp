@@ -47,6 +47,35 @@ TEST_F(WorkAreasTest, AliasesIgnoreCaseAndReopeningCloses) {
     EXPECT_TRUE(port.errors.empty());
 }
 
+TEST_F(WorkAreasTest, GenerationTellsEachOpeningUnderANameApart) {
+    EXPECT_EQ(areas.generation("plan"), 0u);
+    ASSERT_NE(areas.open("plan", dir / "a.dbf", {}), nullptr);
+    const std::uint64_t first = areas.generation("PLAN");
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(areas.generation("plan"), first);  // unchanged while it stays open
+    ASSERT_NE(areas.open("pc", dir / "b.dbf", {}), nullptr);
+    EXPECT_NE(areas.generation("pc"), first);
+    EXPECT_EQ(areas.generation("plan"), first);  // another name opened: not this one's business
+
+    areas.close("plan");
+    EXPECT_EQ(areas.generation("plan"), 0u);
+    ASSERT_NE(areas.open("plan", dir / "a.dbf", {}), nullptr);
+    const std::uint64_t second = areas.generation("plan");
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    // Opened again over itself (closed and opened in one call): a new value too.
+    ASSERT_NE(areas.open("plan", dir / "a.dbf", {}), nullptr);
+    EXPECT_NE(areas.generation("plan"), second);
+    EXPECT_NE(areas.generation("plan"), first);
+    // A refused open leaves the name closed.
+    areas.close("pc");
+    ASSERT_NE(areas.open("holder", dir / "b.dbf", {}), nullptr);
+    EXPECT_EQ(areas.open("pc", dir / "b.dbf", {}), nullptr);
+    EXPECT_EQ(areas.generation("pc"), 0u);
+    areas.closeAll();
+    EXPECT_EQ(areas.generation("plan"), 0u);
+}
+
 TEST_F(WorkAreasTest, ATableOpenExclusivelyInAnotherAreaIsRefusedQuietly) {
     ASSERT_NE(areas.open("one", dir / "a.dbf", {}), nullptr);
     EXPECT_EQ(areas.open("two", dir / "a.dbf", {dbf::Share::Shared, false, false}), nullptr);
