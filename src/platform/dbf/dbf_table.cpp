@@ -13,6 +13,12 @@ namespace {
 
 constexpr std::size_t kAppendBuffer = 1u << 16;
 
+// The write lock of a shared table: a byte no table reaches, so that the lock
+// never stands in the way of reading records. A writer waits this long for
+// another one to finish its changes.
+constexpr std::uint64_t kWriteLockOffset = 0x7FFFFFFEu;
+constexpr int kWriteLockWaitMs = 15000;
+
 bool binaryType(char type) { return type == 'I' || type == 'B' || type == 'Y' || type == 'T' || type == '0'; }
 
 std::filesystem::path indexFileOf(const std::filesystem::path& table) {
@@ -96,9 +102,10 @@ void DbfTable::markStructuralIndex() {
 
 void DbfTable::createTag(std::string_view tag, std::string_view keyExpression) {
     requireWritable();
-    commit();
+    settle();
     std::optional<KeyExpression> key = KeyExpression::parse(keyExpression, header_.fields, header_.offsets);
     if (!key) throw Error(Error::Code::BadArgument, "key expression not supported: " + std::string(keyExpression));
+    if (sharedWriter()) beginSharedWrite();  // ended by goTop below
     if (!cdx_) attachIndex(true);
     const int at = cdx_->addTag(tag, keyExpression, key->length());
     rebuildTrees();
@@ -138,7 +145,7 @@ std::vector<std::string> DbfTable::tags() const {
 }
 
 void DbfTable::setOrder(std::string_view tag) {
-    commit();
+    settle();
     if (tag.empty()) {
         order_ = -1;
         return;
@@ -191,8 +198,89 @@ void DbfTable::requireWritable() const {
         if (!keys_[i]) throw unkeptTag(i);
 }
 
+void DbfTable::settle() {
+    commit();
+    endSharedWrite();
+}
+
+void DbfTable::takeUpOtherWriters() {
+    // Records other writers appended: the count in the header, as far as the
+    // file holds them.
+    std::uint8_t count[4];
+    if (file_.readAt(count, sizeof count, 4) == sizeof count) {
+        std::uint32_t onDisk = static_cast<std::uint32_t>(count[0]) | (static_cast<std::uint32_t>(count[1]) << 8) |
+                               (static_cast<std::uint32_t>(count[2]) << 16) |
+                               (static_cast<std::uint32_t>(count[3]) << 24);
+        const std::uint64_t size = file_.size();
+        const std::uint64_t present =
+            size > header_.headerLength ? (size - header_.headerLength) / header_.recordLength : 0;
+        if (onDisk > present) onDisk = static_cast<std::uint32_t>(present);
+        if (onDisk > header_.recordCount) {
+            const bool atEnd = eof_;
+            header_.recordCount = onDisk;
+            if (atEnd) recNo_ = header_.recordCount + 1;
+        }
+    }
+    // Index pages other writers changed: the whole index read again.
+    if (!cdx_) return;
+    const std::string controlling = order();
+    if (!cdx_->takeUpChanges()) return;
+    rebuildTrees();
+    order_ = controlling.empty() ? -1 : cdx_->find(controlling);
+    if (!readOnly_)
+        for (std::size_t i = 0; i < keys_.size(); ++i)
+            if (!keys_[i]) throw unkeptTag(i);
+}
+
+void DbfTable::beginSharedWrite() {
+    if (writeLocked_) return;
+    if (!file_.lockRange(kWriteLockOffset, 1, true, kWriteLockWaitMs))
+        throw Error(Error::Code::InUse, "table being written by another program: " + file_.path().string());
+    writeLocked_ = true;
+    try {
+        takeUpOtherWriters();
+    } catch (...) {
+        file_.unlockRange(kWriteLockOffset, 1);
+        writeLocked_ = false;
+        throw;
+    }
+}
+
+void DbfTable::endSharedWrite() {
+    if (!writeLocked_) return;
+    // Everything goes to the files before another writer may read them.
+    try {
+        writePending();
+        writeHeader();
+        if (cdx_) cdx_->flush();
+    } catch (...) {
+        file_.unlockRange(kWriteLockOffset, 1);
+        writeLocked_ = false;
+        throw;
+    }
+    file_.unlockRange(kWriteLockOffset, 1);
+    writeLocked_ = false;
+}
+
+void DbfTable::refreshShared() {
+    if (lock_ != FileLock::Shared) return;
+    // Read while no writer is halfway through its changes.
+    if (!file_.lockRange(kWriteLockOffset, 1, false, kWriteLockWaitMs)) return;
+    try {
+        takeUpOtherWriters();
+    } catch (...) {
+        file_.unlockRange(kWriteLockOffset, 1);
+        throw;
+    }
+    file_.unlockRange(kWriteLockOffset, 1);
+}
+
 void DbfTable::commit() {
     if (!dirty_) return;
+    // A record of a shared table changed outside a run of appends: under the
+    // write lock on its own.
+    const bool ownWrite = sharedWriter() && !writeLocked_;
+    if (ownWrite) beginSharedWrite();
     if (appended_) {
         // Appended records gather and go to the file together.
         if (!pending_.empty() && recNo_ != pendingFirst_ + pending_.size() / header_.recordLength) writePending();
@@ -224,6 +312,7 @@ void DbfTable::commit() {
     original_ = record_;
     dirty_ = false;
     appended_ = false;
+    if (ownWrite) endSharedWrite();
 }
 
 void DbfTable::writePending() {
@@ -254,7 +343,7 @@ void DbfTable::writeHeader() {
 void DbfTable::flush() {
     if (!file_.isOpen()) return;
     if (!readOnly_) {
-        commit();
+        settle();
         writePending();
         writeHeader();
         if (cdx_) cdx_->flush();
@@ -264,6 +353,9 @@ void DbfTable::flush() {
 void DbfTable::appendBlank() {
     requireWritable();
     commit();
+    // A run of appends holds the write lock until the program turns to
+    // something else; the new record goes after what other writers appended.
+    if (sharedWriter()) beginSharedWrite();
     if (header_.recordCount == 0xFFFFFFFEu) throw Error(Error::Code::BadArgument, "table full");
     ++header_.recordCount;
     blank(record_);
@@ -355,7 +447,8 @@ bool DbfTable::orderStep(bool forward) {
 }
 
 void DbfTable::goTop() {
-    commit();
+    settle();
+    refreshShared();
     bof_ = false;
     const bool found = order_ >= 0 ? orderStart(true) : naturalScan(1, true);
     if (!found) {
@@ -365,7 +458,8 @@ void DbfTable::goTop() {
 }
 
 void DbfTable::goBottom() {
-    commit();
+    settle();
+    refreshShared();
     bof_ = false;
     bool found;
     if (order_ >= 0) {
@@ -380,7 +474,7 @@ void DbfTable::goBottom() {
 }
 
 void DbfTable::skip(long count) {
-    commit();
+    settle();
     if (count == 0) {
         if (!eof_) load(recNo_);
         return;
@@ -408,7 +502,7 @@ void DbfTable::skip(long count) {
 }
 
 void DbfTable::go(std::uint32_t recNo) {
-    commit();
+    settle();
     bof_ = false;
     if (recNo >= 1 && recNo <= header_.recordCount)
         load(recNo);
@@ -417,7 +511,7 @@ void DbfTable::go(std::uint32_t recNo) {
 }
 
 std::uint32_t DbfTable::liveCount() {
-    commit();
+    settle();
     writePending();
     if (!hideDeleted_) return header_.recordCount;
     std::uint32_t live = 0;
@@ -435,7 +529,7 @@ std::uint32_t DbfTable::liveCount() {
 }
 
 bool DbfTable::seek(std::string_view text) {
-    commit();
+    settle();
     if (order_ < 0) throw Error(Error::Code::BadArgument, "seek needs a controlling order");
     bof_ = false;
     std::vector<std::uint8_t> key = keys_[order_] ? keys_[order_]->searchKey(text)

@@ -105,6 +105,40 @@ void OsFile::truncate(std::uint64_t size) {
         throw Error(Error::Code::Io, describe(path_, "cannot truncate", errno));
 }
 
+namespace {
+
+// Open-file-description locks: owned by this open of the file, so two tables
+// open on the same file in one process exclude each other as two processes do.
+int rangeLock(int fd, short type, std::uint64_t offset, std::uint64_t length) {
+    struct flock region {};
+    region.l_type = type;
+    region.l_whence = SEEK_SET;
+    region.l_start = static_cast<off_t>(offset);
+    region.l_len = static_cast<off_t>(length);
+    region.l_pid = 0;
+    int rc;
+    do {
+        rc = ::fcntl(fd, F_OFD_SETLK, &region);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+bool OsFile::lockRange(std::uint64_t offset, std::uint64_t length, bool exclusive, int waitMs) {
+    for (int waited = 0;; waited += 5) {
+        const int err = rangeLock(fd_, exclusive ? F_WRLCK : F_RDLCK, offset, length);
+        if (err == 0) return true;
+        if (err != EAGAIN && err != EACCES) throw Error(Error::Code::Io, describe(path_, "cannot lock", err));
+        if (waited >= waitMs) return false;
+        ::usleep(5000);
+    }
+}
+
+void OsFile::unlockRange(std::uint64_t offset, std::uint64_t length) {
+    if (fd_ >= 0) rangeLock(fd_, F_UNLCK, offset, length);
+}
+
 void OsFile::close() {
     if (fd_ >= 0) {
         ::close(fd_);  // releases the lock with the last descriptor of the open file
