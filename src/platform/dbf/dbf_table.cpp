@@ -57,7 +57,14 @@ void DbfTable::attachIndex(bool create) {
     if (std::filesystem::exists(indexFile, ec)) {
         cdx_.emplace(CdxFile::open(OsFile::open(indexFile, !readOnly_, lock_)));
     } else if (create && !readOnly_) {
-        cdx_.emplace(CdxFile::create(OsFile::open(indexFile, true, lock_, true)));
+        OsFile file = OsFile::open(indexFile, true, lock_, true);
+        try {
+            cdx_.emplace(CdxFile::create(std::move(file)));
+        } catch (const Error&) {
+            // A half-written index would be refused as damaged at every later open.
+            std::filesystem::remove(indexFile, ec);
+            throw;
+        }
     } else {
         return;
     }
@@ -282,11 +289,13 @@ void DbfTable::commit() {
     const bool ownWrite = sharedWriter() && !writeLocked_;
     if (ownWrite) beginSharedWrite();
     if (appended_) {
-        // Appended records gather and go to the file together.
-        if (!pending_.empty() && recNo_ != pendingFirst_ + pending_.size() / header_.recordLength) writePending();
+        // Appended records gather and go to the file together. Writing comes
+        // first, so that a failing write leaves the record to commit again.
+        if (!pending_.empty() && (recNo_ != pendingFirst_ + pending_.size() / header_.recordLength ||
+                                  pending_.size() >= kAppendBuffer))
+            writePending();
         if (pending_.empty()) pendingFirst_ = recNo_;
         pending_.insert(pending_.end(), record_.begin(), record_.end());
-        if (pending_.size() >= kAppendBuffer) writePending();
     } else {
         writePending();
         file_.writeAt(record_.data(), record_.size(), recordOffset(recNo_));
@@ -372,12 +381,20 @@ void DbfTable::zap() {
         throw Error(Error::Code::BadArgument, "removing every record needs the table open exclusively");
     dirty_ = appended_ = false;
     pending_.clear();
+    // The header's count first: a failure after it leaves records beyond the
+    // count, never a count beyond the records.
+    const std::uint32_t before = header_.recordCount;
     header_.recordCount = 0;
+    headerDirty_ = true;
+    try {
+        writeHeader();
+    } catch (const Error&) {
+        header_.recordCount = before;
+        throw;
+    }
     const std::uint8_t end = kEndOfFile;
     file_.truncate(header_.headerLength);
     file_.writeAt(&end, 1, header_.headerLength);
-    headerDirty_ = true;
-    writeHeader();
     if (cdx_) {
         cdx_->zap();
         rebuildTrees();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/dbf/fault_injection.h"
 #include "platform/dbf/table.h"
 
 namespace dbf {
@@ -38,6 +39,7 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept {
 }
 
 OsFile OsFile::open(const std::filesystem::path& file, bool writable, FileLock lock, bool create) {
+    if (faults::injected()) throw Error(Error::Code::Io, describe(file, "cannot open", EIO));
     int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC;
     if (create) flags |= O_CREAT;
     const int fd = ::open(file.c_str(), flags, 0666);
@@ -88,6 +90,7 @@ std::size_t OsFile::readAt(void* buffer, std::size_t count, std::uint64_t offset
 }
 
 void OsFile::writeAt(const void* buffer, std::size_t count, std::uint64_t offset) {
+    if (faults::injected()) throw Error(Error::Code::Io, describe(path_, "cannot write", EIO));
     const auto* in = static_cast<const char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
@@ -101,6 +104,7 @@ void OsFile::writeAt(const void* buffer, std::size_t count, std::uint64_t offset
 }
 
 void OsFile::truncate(std::uint64_t size) {
+    if (faults::injected()) throw Error(Error::Code::Io, describe(path_, "cannot truncate", EIO));
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
         throw Error(Error::Code::Io, describe(path_, "cannot truncate", errno));
 }

@@ -147,7 +147,11 @@ public:
     // was closed or opened again since it last looked.
     std::uint64_t generation(std::string_view alias) const;
     bool isOpen(std::string_view alias) const { return get(alias) != nullptr; }
-    void close(std::string_view alias);  // nothing when not open
+    // Nothing when not open. What the table still holds is written first; a
+    // failure goes to the run-time error handler (Retry writes again, Default
+    // closes without it).
+    void close(std::string_view alias);
+    // Every table, at the end of the run: each writes back what it can, unreported.
     void closeAll();
     void select(std::string_view alias);
     Table* current() const;
@@ -156,6 +160,7 @@ public:
 
 private:
     struct Area;
+    void writeBack(Area& area);
     rt::ErrorHandler& errors_;
     std::vector<std::unique_ptr<Area>> areas_;
     std::string current_;
