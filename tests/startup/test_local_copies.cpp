@@ -106,6 +106,44 @@ TEST(LocalCopies, ChartFollowsTheAccountOrderAndReopeningRebuildsFromNothing) {
     EXPECT_EQ(plan->recCount(), 2u);
 }
 
+TEST(LocalCopies, ALeftoverIndexWithAThirdTagOfAnotherProgramIsKeptCurrent) {
+    CompanyFixture f;
+    const auto db = f.makeCompany("DEMO.MDB", true);
+    execOn(db, {"INSERT INTO zel_pc (rut, codigo, rs) VALUES ('99999999998', 'Z9', 'zeta')",
+                "INSERT INTO zel_pc (rut, codigo, rs) VALUES ('99999999999', 'A1', 'alfa')"});
+    f.openList({{"Demo", f.dir.path().string(), "DEMO.MDB"}});
+    // The index another xBase program left beside the persons copy: the
+    // copy's two tags and a third one on rut+codigo.
+    {
+        dbf::createTable(f.dir / "zel_pc.dbf", dalvo::personsCopyStructure());
+        auto table = dbf::Table::open(f.dir / "zel_pc.dbf", {dbf::Share::Exclusive, false, true}, f.errors);
+        table->createTag("pc1", "rut");
+        table->createTag("pc2", "upper(rs)");
+        table->createTag("pc3", "rut+codigo");
+    }
+    ASSERT_TRUE(dalvo::RUTAFILES(f.ctx));
+    EXPECT_TRUE(f.port.errors.empty());
+
+    dbf::Table* pc = f.areas.get("pc");
+    ASSERT_NE(pc, nullptr);
+    ASSERT_GT(pc->recCount(), 2u);
+    pc->setOrder("pc3");
+    std::string previous;
+    std::uint32_t seen = 0;
+    for (pc->goTop(); !pc->eof(); pc->skip(), ++seen) {
+        const std::string key = pc->getString("rut") + pc->getString("codigo");
+        EXPECT_LE(previous, key);
+        previous = key;
+    }
+    EXPECT_EQ(seen, pc->recCount());
+    // The key is the rut blank-padded to its 15 characters, then the code.
+    ASSERT_TRUE(pc->seek("99999999998    Z9"));
+    EXPECT_EQ(trimRight(pc->getString("rs")), "zeta");
+    pc->skip();
+    EXPECT_EQ(trimRight(pc->getString("codigo")), "A1");
+    EXPECT_EQ(trimRight(pc->getString("rs")), "alfa");
+}
+
 TEST(LocalCopies, CopiesOpenWithTheirIndexInOtherXbaseReaders) {
     CompanyFixture f;
     f.makeCompany("DEMO.MDB", true);
