@@ -55,7 +55,16 @@ void DbfTable::attachIndex(bool create) {
     const std::filesystem::path indexFile = indexFileOf(file_.path());
     std::error_code ec;
     if (std::filesystem::exists(indexFile, ec)) {
-        cdx_.emplace(CdxFile::open(OsFile::open(indexFile, !readOnly_, lock_)));
+        OsFile index = OsFile::open(indexFile, !readOnly_, lock_);
+        // Read while no writer of the shared table is halfway through its changes.
+        const bool guarded = lock_ == FileLock::Shared && file_.lockRange(kWriteLockOffset, 1, false, kWriteLockWaitMs);
+        try {
+            cdx_.emplace(CdxFile::open(std::move(index)));
+        } catch (...) {
+            if (guarded) file_.unlockRange(kWriteLockOffset, 1);
+            throw;
+        }
+        if (guarded) file_.unlockRange(kWriteLockOffset, 1);
     } else if (create && !readOnly_) {
         OsFile file = OsFile::open(indexFile, true, lock_, true);
         try {
