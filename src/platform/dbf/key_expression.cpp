@@ -152,7 +152,10 @@ private:
             term.width = fields_[i].width;
             term.decimals = fields_[i].decimals;
             switch (fields_[i].type) {
-                case 'C': term.type = ValueType::Text; term.maxLength = term.width; break;
+                case 'C':
+                    term.type = ValueType::Text;
+                    term.maxLength = term.width;
+                    break;
                 case 'N':
                 case 'F': term.type = ValueType::Number; break;
                 case 'D':
@@ -349,7 +352,8 @@ void KeyExpression::evaluate(const std::uint8_t* record, std::uint8_t* out) cons
         case Kind::Text: std::memcpy(out, field, static_cast<std::size_t>(width_)); break;
         case Kind::Upper:
             // Only the letters a to z: the key is independent of any locale.
-            for (int i = 0; i < width_; ++i) out[i] = static_cast<std::uint8_t>(rt::upperChar(static_cast<char>(field[i])));
+            for (int i = 0; i < width_; ++i)
+                out[i] = static_cast<std::uint8_t>(rt::upperChar(static_cast<char>(field[i])));
             break;
         case Kind::Number:
             orderedDouble(parseNumber(std::string_view(reinterpret_cast<const char*>(field), width_)), out);

@@ -147,7 +147,8 @@ TEST_F(ForeignTags, AppendsKeepEveryTagOfAnotherProgramInOrder) {
             const std::string rut = "20" + std::to_string(100000 + random() % 900000);
             const std::string codigo = "C" + std::to_string(random() % 50);
             const std::string rs = (random() % 2 ? "firma " : "Firma ") + std::to_string(random() % 200);
-            const rt::Date alta = rt::Date::fromYmd(2016, 1 + static_cast<int>(random() % 12), 1 + static_cast<int>(random() % 28));
+            const rt::Date alta =
+                rt::Date::fromYmd(2016, 1 + static_cast<int>(random() % 12), 1 + static_cast<int>(random() % 28));
             table->appendBlank();
             table->putString("rut", rut);
             table->putString("codigo", codigo);
