@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dbf_fixtures.h"
+#include "platform/dbf/fault_injection.h"
 #include "platform/dbf/table.h"
 #include "support/fake_port.h"
 #include "support/temp_dir.h"
@@ -148,6 +149,31 @@ TEST_F(WorkAreasTest, ClosingWritesEverythingBack) {
     reopened->goTop();
     EXPECT_EQ(reopened->getString("k"), "700");
     EXPECT_EQ(reopened->recNo(), 300u);
+}
+
+TEST_F(WorkAreasTest, AFailedWriteAtCloseIsReportedAndRetryWritesItAgain) {
+    dbf::Table* table = areas.open("a", dir / "a.dbf", {dbf::Share::Exclusive, false, true});
+    ASSERT_NE(table, nullptr);
+    table->createTag("k", "k");
+    for (const char* key : {"zz", "aa", "mm"}) {
+        table->appendBlank();
+        table->putString("k", key);
+    }
+    port.choices = {ErrorChoice::Retry};
+    dbf::faults::failNth(1);  // the first write of the close
+    areas.close("a");
+    EXPECT_TRUE(dbf::faults::hit());
+    dbf::faults::failNth(0);
+    ASSERT_EQ(port.errors.size(), 1u);
+    EXPECT_EQ(port.errors[0].title, "Error DBFCDX/1011");
+    EXPECT_NE(port.errors[0].text.find("close a"), std::string::npos) << port.errors[0].text;
+    EXPECT_FALSE(areas.isOpen("a"));
+
+    auto reopened = dbf::Table::open(dir / "a.dbf", {dbf::Share::Shared, true, true}, errors);
+    EXPECT_EQ(reopened->recCount(), 3u);
+    reopened->goTop();
+    EXPECT_EQ(reopened->getString("k"), "aa ");
+    EXPECT_EQ(reopened->recNo(), 2u);
 }
 
 }  // namespace
