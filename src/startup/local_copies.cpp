@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/dbf/table_step.h"
 #include "startup/csql.h"
 
 namespace dalvo {
@@ -67,12 +68,22 @@ bool fill(Context& ctx, const CopySpec& spec) {
     CSQL(ctx, spec.query);
     const auto file = ctx.workFolder / (std::string(spec.file) + ".dbf");
 
-    // 2-5. Exclusive, zapped, both tags created anew.
+    // 2-5. Exclusive, zapped, both tags created anew. A failure of the
+    // engine goes to the error report; Default leaves the copy as it is.
+    const std::string name(spec.file);
     ctx.areas.close(spec.alias);
     dbf::Table* table = ctx.areas.open(spec.alias, file, {dbf::Share::Exclusive, false, true});
     if (!table) return true;  // held by another program: nothing reads the copies
-    table->zap();
-    for (std::size_t i = 0; i < spec.tagNames.size(); ++i) table->createTag(spec.tagNames[i], spec.tagKeys[i]);
+    const auto leave = [&] {
+        ctx.areas.close(spec.alias);
+        return true;
+    };
+    if (!dbf::tableStep(ctx.errors, "zap " + name, [&] { table->zap(); })) return leave();
+    for (std::size_t i = 0; i < spec.tagNames.size(); ++i) {
+        const std::string operation = "index on " + std::string(spec.tagKeys[i]) + " tag " + spec.tagNames[i];
+        if (!dbf::tableStep(ctx.errors, operation, [&] { table->createTag(spec.tagNames[i], spec.tagKeys[i]); }))
+            return leave();
+    }
 
     // 6. Open again shared, with the first tag as the controlling order.
     ctx.areas.close(spec.alias);
@@ -87,8 +98,11 @@ bool fill(Context& ctx, const CopySpec& spec) {
     std::vector<std::string> values(spec.columns.size());
     while (rows && !rows->Eof()) {
         for (std::size_t i = 0; i < spec.columns.size(); ++i) values[i] = asText(rows->field(spec.columns[i]));
-        table->appendBlank();
-        for (std::size_t i = 0; i < spec.columns.size(); ++i) table->putString(fields[i], values[i]);
+        const bool appended = dbf::tableStep(ctx.errors, "append " + name, [&] {
+            table->appendBlank();
+            for (std::size_t i = 0; i < spec.columns.size(); ++i) table->putString(fields[i], values[i]);
+        });
+        if (!appended) break;  // Default: the copy keeps the rows it has
         rows->MoveNext();
     }
 

@@ -6,6 +6,7 @@
 
 #include "company_fixture.h"
 #include "startup/company_opening.h"
+#include "platform/dbf/fault_injection.h"
 #include "startup/local_copies.h"
 
 namespace {
@@ -105,6 +106,44 @@ TEST(LocalCopies, ChartFollowsTheAccountOrderAndReopeningRebuildsFromNothing) {
     EXPECT_EQ(plan->recCount(), 2u);
 }
 
+TEST(LocalCopies, ALeftoverIndexWithAThirdTagOfAnotherProgramIsKeptCurrent) {
+    CompanyFixture f;
+    const auto db = f.makeCompany("DEMO.MDB", true);
+    execOn(db, {"INSERT INTO zel_pc (rut, codigo, rs) VALUES ('99999999998', 'Z9', 'zeta')",
+                "INSERT INTO zel_pc (rut, codigo, rs) VALUES ('99999999999', 'A1', 'alfa')"});
+    f.openList({{"Demo", f.dir.path().string(), "DEMO.MDB"}});
+    // The index another xBase program left beside the persons copy: the
+    // copy's two tags and a third one on rut+codigo.
+    {
+        dbf::createTable(f.dir / "zel_pc.dbf", dalvo::personsCopyStructure());
+        auto table = dbf::Table::open(f.dir / "zel_pc.dbf", {dbf::Share::Exclusive, false, true}, f.errors);
+        table->createTag("pc1", "rut");
+        table->createTag("pc2", "upper(rs)");
+        table->createTag("pc3", "rut+codigo");
+    }
+    ASSERT_TRUE(dalvo::RUTAFILES(f.ctx));
+    EXPECT_TRUE(f.port.errors.empty());
+
+    dbf::Table* pc = f.areas.get("pc");
+    ASSERT_NE(pc, nullptr);
+    ASSERT_GT(pc->recCount(), 2u);
+    pc->setOrder("pc3");
+    std::string previous;
+    std::uint32_t seen = 0;
+    for (pc->goTop(); !pc->eof(); pc->skip(), ++seen) {
+        const std::string key = pc->getString("rut") + pc->getString("codigo");
+        EXPECT_LE(previous, key);
+        previous = key;
+    }
+    EXPECT_EQ(seen, pc->recCount());
+    // The key is the rut blank-padded to its 15 characters, then the code.
+    ASSERT_TRUE(pc->seek("99999999998    Z9"));
+    EXPECT_EQ(trimRight(pc->getString("rs")), "zeta");
+    pc->skip();
+    EXPECT_EQ(trimRight(pc->getString("codigo")), "A1");
+    EXPECT_EQ(trimRight(pc->getString("rs")), "alfa");
+}
+
 TEST(LocalCopies, CopiesOpenWithTheirIndexInOtherXbaseReaders) {
     CompanyFixture f;
     f.makeCompany("DEMO.MDB", true);
@@ -123,6 +162,90 @@ TEST(LocalCopies, CopiesOpenWithTheirIndexInOtherXbaseReaders) {
         << out;
     EXPECT_EQ(out.substr(0, out.find(' ')), std::to_string(live));
     EXPECT_NE(out.find("rut,rs,nom1,nom2,ape1,ape2,tipo,dscto"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// Names of the files among `files` that python3-dbf cannot open and read
+// through, one a line; empty when every one of them reads.
+std::string unreadableByPythonDbf(const std::vector<std::filesystem::path>& files) {
+    if (files.empty()) return {};
+    std::string command = std::string(testing_support::systemPython()) +
+                          " -c \"import dbf,sys\n"
+                          "for p in sys.argv[1:]:\n"
+                          "  try:\n"
+                          "    t=dbf.Table(p); t.open(dbf.READ_ONLY); n=sum(1 for r in t); t.close()\n"
+                          "  except Exception as e: print(p, type(e).__name__, e)\n\"";
+    for (const auto& file : files) command += " " + file.string();
+    std::string out;
+    if (testing_support::runCommand(command + " 2>&1", &out) != 0) return "python3-dbf failed: " + out;
+    return out;
+}
+
+TEST(LocalCopies, AFailingFileOperationEndsInTheErrorReportAndLeavesReadableTables) {
+    CompanyFixture f;
+    f.makeCompany("DEMO.MDB", true);
+    f.openList({{"Demo", f.dir.path().string(), "DEMO.MDB"}});
+    const auto kept = f.dir / "kept";
+    std::vector<std::filesystem::path> left;
+    std::uint64_t n = 1;
+    // Answered Default or Quit; one failing operation, or (as on a full disk)
+    // every operation from the Nth on.
+    struct Pass {
+        rt::ErrorChoice answer;
+        bool persistent;
+    };
+    for (const Pass pass : {Pass{rt::ErrorChoice::Default, false}, Pass{rt::ErrorChoice::Quit, false},
+                            Pass{rt::ErrorChoice::Default, true}}) {
+        const rt::ErrorChoice answer = pass.answer;
+        for (n = 1; n < 2000; ++n) {
+            SCOPED_TRACE("failing operation " + std::to_string(n));
+            // Each run starts from no copies at all.
+            f.areas.close("plan");
+            f.areas.close("pc");
+            for (const char* file : {"zel_plan.dbf", "zel_plan.cdx", "zel_pc.dbf", "zel_pc.cdx"})
+                std::filesystem::remove(f.dir / file);
+            f.port.errors.clear();
+            f.port.choices.assign(20, answer);
+
+            dbf::faults::failNth(n, pass.persistent);
+            try {
+                dalvo::RUTAFILES(f.ctx);
+                f.areas.close("plan");
+                f.areas.close("pc");
+            } catch (const rt::QuitRequested&) {
+                // Quit on the report ends the run.
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "escaped: " << e.what();
+            }
+            const bool hit = dbf::faults::hit();
+            dbf::faults::failNth(0);
+            f.areas.close("plan");
+            f.areas.close("pc");
+
+            if (hit) {
+                EXPECT_FALSE(f.port.errors.empty()) << "a failed operation went unreported";
+            }
+            for (const char* file : {"zel_plan.dbf", "zel_pc.dbf"}) {
+                if (!std::filesystem::exists(f.dir / file)) continue;
+                const auto copy = kept / (std::to_string(left.size()) + "-" + file);
+                std::filesystem::create_directories(kept);
+                std::filesystem::copy_file(f.dir / file, copy);
+                left.push_back(copy);
+            }
+            if (!hit) break;
+            EXPECT_NE(f.port.errors.front().title.find("DBFCDX"), std::string::npos) << f.port.errors.front().text;
+        }
+        // The loop ended on a run the fault did not reach, and that run made both copies whole.
+        EXPECT_GT(n, 10u);
+        EXPECT_TRUE(f.port.errors.empty());
+        auto plan = dbf::Table::open(f.dir / "zel_plan.dbf", {dbf::Share::Shared, true, true}, f.errors);
+        EXPECT_GT(plan->recCount(), 0u);
+        EXPECT_EQ(plan->tags().size(), 2u);
+    }
+    EXPECT_EQ(unreadableByPythonDbf(left), "");
 }
 
 }  // namespace

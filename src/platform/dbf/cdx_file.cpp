@@ -198,6 +198,21 @@ void CdxFile::zap() {
     touch();
 }
 
+bool CdxFile::takeUpChanges() {
+    std::uint8_t counter[4];
+    if (file_.readAt(counter, sizeof counter, 8) != sizeof counter)
+        throw Error(Error::Code::Corrupt, "index file too short: " + file_.path().string());
+    const std::uint32_t onDisk = (static_cast<std::uint32_t>(counter[0]) << 24) |
+                                 (static_cast<std::uint32_t>(counter[1]) << 16) |
+                                 (static_cast<std::uint32_t>(counter[2]) << 8) | counter[3];
+    if (onDisk == counter_ && file_.size() == pages_.size()) return false;
+    pages_.load(file_);
+    counter_ = onDisk;
+    counterDirty_ = false;
+    readTags();
+    return true;
+}
+
 void CdxFile::touch() {
     ++counter_;
     counterDirty_ = true;

@@ -44,6 +44,10 @@ public:
     void zap();
     // Records one more change in the file header's update counter.
     void touch();
+    // Reads the file again when another writer changed it since this one
+    // last read or wrote it, as its update counter (or its size) shows; true
+    // when it did. Must not be called with changes not yet flushed.
+    bool takeUpChanges();
 
     std::uint64_t stamp() const { return pages_.stamp(); }
     void flush();

@@ -135,9 +135,13 @@ void decode(const std::uint8_t* page, int keyLength, std::uint8_t pad, Node& out
     const int trailMask = page[19];
     const int recordBits = page[20];
     const int dupBits = page[21];
+    const int trailBits = page[22];
     const int entryBytes = page[23];
     if (entryBytes < 1 || entryBytes > 8 || recordBits > 32 || 24 + count * entryBytes > kPageSize)
         corrupt("bad leaf layout");
+    // The three counts share one entry: bit counts beyond its width would
+    // shift past the entry (and past 64 bits) when it is taken apart.
+    if (recordBits + dupBits + trailBits > entryBytes * 8) corrupt("leaf bit counts exceed the entry size");
     int top = static_cast<int>(kPageSize);
     const int bottom = 24 + static_cast<int>(count) * entryBytes;
     for (std::size_t i = 0; i < count; ++i) {

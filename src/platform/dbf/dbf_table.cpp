@@ -13,6 +13,12 @@ namespace {
 
 constexpr std::size_t kAppendBuffer = 1u << 16;
 
+// The write lock of a shared table: a byte no table reaches, so that the lock
+// never stands in the way of reading records. A writer waits this long for
+// another one to finish its changes.
+constexpr std::uint64_t kWriteLockOffset = 0x7FFFFFFEu;
+constexpr int kWriteLockWaitMs = 15000;
+
 bool binaryType(char type) { return type == 'I' || type == 'B' || type == 'Y' || type == 'T' || type == '0'; }
 
 std::filesystem::path indexFileOf(const std::filesystem::path& table) {
@@ -49,15 +55,42 @@ void DbfTable::attachIndex(bool create) {
     const std::filesystem::path indexFile = indexFileOf(file_.path());
     std::error_code ec;
     if (std::filesystem::exists(indexFile, ec)) {
-        cdx_.emplace(CdxFile::open(OsFile::open(indexFile, !readOnly_, lock_)));
+        OsFile index = OsFile::open(indexFile, !readOnly_, lock_);
+        // Read while no writer of the shared table is halfway through its changes.
+        const bool guarded = lock_ == FileLock::Shared && file_.lockRange(kWriteLockOffset, 1, false, kWriteLockWaitMs);
+        try {
+            cdx_.emplace(CdxFile::open(std::move(index)));
+        } catch (...) {
+            if (guarded) file_.unlockRange(kWriteLockOffset, 1);
+            throw;
+        }
+        if (guarded) file_.unlockRange(kWriteLockOffset, 1);
     } else if (create && !readOnly_) {
-        cdx_.emplace(CdxFile::create(OsFile::open(indexFile, true, lock_, true)));
+        OsFile file = OsFile::open(indexFile, true, lock_, true);
+        try {
+            cdx_.emplace(CdxFile::create(std::move(file)));
+        } catch (const Error&) {
+            // A half-written index would be refused as damaged at every later open.
+            std::filesystem::remove(indexFile, ec);
+            throw;
+        }
     } else {
         return;
     }
     rebuildTrees();
     order_ = cdx_->tags().empty() ? -1 : 0;
+    // Every tag must follow what is written here; one the engine cannot keep
+    // current refuses the table rather than fall behind the records.
+    if (!readOnly_)
+        for (std::size_t i = 0; i < keys_.size(); ++i)
+            if (!keys_[i]) throw unkeptTag(i);
     markStructuralIndex();
+}
+
+Error DbfTable::unkeptTag(std::size_t tag) const {
+    const CdxTag& t = cdx_->tags()[tag];
+    return Error(Error::Code::BadArgument, "tag " + t.name + " has a key the engine cannot keep current: " +
+                                               t.expression + (t.condition.empty() ? "" : " for " + t.condition));
 }
 
 void DbfTable::rebuildTrees() {
@@ -66,9 +99,10 @@ void DbfTable::rebuildTrees() {
     if (!cdx_) return;
     for (std::size_t i = 0; i < cdx_->tags().size(); ++i) {
         const CdxTag& tag = cdx_->tags()[i];
-        std::optional<KeyExpression> key = KeyExpression::parse(tag.expression, header_.fields, header_.offsets);
-        // A key the engine evaluates to another length, or a condition, cannot be kept current.
-        if (key && (key->length() != tag.keyLength || !tag.condition.empty())) key.reset();
+        std::optional<KeyExpression> key =
+            KeyExpression::parse(tag.expression, header_.fields, header_.offsets, tag.keyLength);
+        // A condition (FOR) the engine does not evaluate: the tag cannot be kept current.
+        if (key && !tag.condition.empty()) key.reset();
         trees_.push_back(cdx_->tree(static_cast<int>(i), key ? key->pad() : ' '));
         keys_.push_back(std::move(key));
     }
@@ -84,9 +118,10 @@ void DbfTable::markStructuralIndex() {
 
 void DbfTable::createTag(std::string_view tag, std::string_view keyExpression) {
     requireWritable();
-    commit();
+    settle();
     std::optional<KeyExpression> key = KeyExpression::parse(keyExpression, header_.fields, header_.offsets);
     if (!key) throw Error(Error::Code::BadArgument, "key expression not supported: " + std::string(keyExpression));
+    if (sharedWriter()) beginSharedWrite();  // ended by goTop below
     if (!cdx_) attachIndex(true);
     const int at = cdx_->addTag(tag, keyExpression, key->length());
     rebuildTrees();
@@ -126,7 +161,7 @@ std::vector<std::string> DbfTable::tags() const {
 }
 
 void DbfTable::setOrder(std::string_view tag) {
-    commit();
+    settle();
     if (tag.empty()) {
         order_ = -1;
         return;
@@ -176,19 +211,100 @@ void DbfTable::setEof() {
 void DbfTable::requireWritable() const {
     if (readOnly_) throw Error(Error::Code::BadArgument, "table opened read-only: " + file_.path().string());
     for (std::size_t i = 0; i < keys_.size(); ++i)
-        if (!keys_[i])
-            throw Error(Error::Code::BadArgument,
-                        "tag " + cdx_->tags()[i].name + " has a key the engine cannot keep current");
+        if (!keys_[i]) throw unkeptTag(i);
+}
+
+void DbfTable::settle() {
+    commit();
+    endSharedWrite();
+}
+
+void DbfTable::takeUpOtherWriters() {
+    // Records other writers appended: the count in the header, as far as the
+    // file holds them.
+    std::uint8_t count[4];
+    if (file_.readAt(count, sizeof count, 4) == sizeof count) {
+        std::uint32_t onDisk = static_cast<std::uint32_t>(count[0]) | (static_cast<std::uint32_t>(count[1]) << 8) |
+                               (static_cast<std::uint32_t>(count[2]) << 16) |
+                               (static_cast<std::uint32_t>(count[3]) << 24);
+        const std::uint64_t size = file_.size();
+        const std::uint64_t present =
+            size > header_.headerLength ? (size - header_.headerLength) / header_.recordLength : 0;
+        if (onDisk > present) onDisk = static_cast<std::uint32_t>(present);
+        if (onDisk > header_.recordCount) {
+            const bool atEnd = eof_;
+            header_.recordCount = onDisk;
+            if (atEnd) recNo_ = header_.recordCount + 1;
+        }
+    }
+    // Index pages other writers changed: the whole index read again.
+    if (!cdx_) return;
+    const std::string controlling = order();
+    if (!cdx_->takeUpChanges()) return;
+    rebuildTrees();
+    order_ = controlling.empty() ? -1 : cdx_->find(controlling);
+    if (!readOnly_)
+        for (std::size_t i = 0; i < keys_.size(); ++i)
+            if (!keys_[i]) throw unkeptTag(i);
+}
+
+void DbfTable::beginSharedWrite() {
+    if (writeLocked_) return;
+    if (!file_.lockRange(kWriteLockOffset, 1, true, kWriteLockWaitMs))
+        throw Error(Error::Code::InUse, "table being written by another program: " + file_.path().string());
+    writeLocked_ = true;
+    try {
+        takeUpOtherWriters();
+    } catch (...) {
+        file_.unlockRange(kWriteLockOffset, 1);
+        writeLocked_ = false;
+        throw;
+    }
+}
+
+void DbfTable::endSharedWrite() {
+    if (!writeLocked_) return;
+    // Everything goes to the files before another writer may read them.
+    try {
+        writePending();
+        writeHeader();
+        if (cdx_) cdx_->flush();
+    } catch (...) {
+        file_.unlockRange(kWriteLockOffset, 1);
+        writeLocked_ = false;
+        throw;
+    }
+    file_.unlockRange(kWriteLockOffset, 1);
+    writeLocked_ = false;
+}
+
+void DbfTable::refreshShared() {
+    if (lock_ != FileLock::Shared) return;
+    // Read while no writer is halfway through its changes.
+    if (!file_.lockRange(kWriteLockOffset, 1, false, kWriteLockWaitMs)) return;
+    try {
+        takeUpOtherWriters();
+    } catch (...) {
+        file_.unlockRange(kWriteLockOffset, 1);
+        throw;
+    }
+    file_.unlockRange(kWriteLockOffset, 1);
 }
 
 void DbfTable::commit() {
     if (!dirty_) return;
+    // A record of a shared table changed outside a run of appends: under the
+    // write lock on its own.
+    const bool ownWrite = sharedWriter() && !writeLocked_;
+    if (ownWrite) beginSharedWrite();
     if (appended_) {
-        // Appended records gather and go to the file together.
-        if (!pending_.empty() && recNo_ != pendingFirst_ + pending_.size() / header_.recordLength) writePending();
+        // Appended records gather and go to the file together. Writing comes
+        // first, so that a failing write leaves the record to commit again.
+        if (!pending_.empty() && (recNo_ != pendingFirst_ + pending_.size() / header_.recordLength ||
+                                  pending_.size() >= kAppendBuffer))
+            writePending();
         if (pending_.empty()) pendingFirst_ = recNo_;
         pending_.insert(pending_.end(), record_.begin(), record_.end());
-        if (pending_.size() >= kAppendBuffer) writePending();
     } else {
         writePending();
         file_.writeAt(record_.data(), record_.size(), recordOffset(recNo_));
@@ -214,6 +330,7 @@ void DbfTable::commit() {
     original_ = record_;
     dirty_ = false;
     appended_ = false;
+    if (ownWrite) endSharedWrite();
 }
 
 void DbfTable::writePending() {
@@ -244,7 +361,7 @@ void DbfTable::writeHeader() {
 void DbfTable::flush() {
     if (!file_.isOpen()) return;
     if (!readOnly_) {
-        commit();
+        settle();
         writePending();
         writeHeader();
         if (cdx_) cdx_->flush();
@@ -254,6 +371,9 @@ void DbfTable::flush() {
 void DbfTable::appendBlank() {
     requireWritable();
     commit();
+    // A run of appends holds the write lock until the program turns to
+    // something else; the new record goes after what other writers appended.
+    if (sharedWriter()) beginSharedWrite();
     if (header_.recordCount == 0xFFFFFFFEu) throw Error(Error::Code::BadArgument, "table full");
     ++header_.recordCount;
     blank(record_);
@@ -270,12 +390,20 @@ void DbfTable::zap() {
         throw Error(Error::Code::BadArgument, "removing every record needs the table open exclusively");
     dirty_ = appended_ = false;
     pending_.clear();
+    // The header's count first: a failure after it leaves records beyond the
+    // count, never a count beyond the records.
+    const std::uint32_t before = header_.recordCount;
     header_.recordCount = 0;
+    headerDirty_ = true;
+    try {
+        writeHeader();
+    } catch (const Error&) {
+        header_.recordCount = before;
+        throw;
+    }
     const std::uint8_t end = kEndOfFile;
     file_.truncate(header_.headerLength);
     file_.writeAt(&end, 1, header_.headerLength);
-    headerDirty_ = true;
-    writeHeader();
     if (cdx_) {
         cdx_->zap();
         rebuildTrees();
@@ -345,7 +473,8 @@ bool DbfTable::orderStep(bool forward) {
 }
 
 void DbfTable::goTop() {
-    commit();
+    settle();
+    refreshShared();
     bof_ = false;
     const bool found = order_ >= 0 ? orderStart(true) : naturalScan(1, true);
     if (!found) {
@@ -355,7 +484,8 @@ void DbfTable::goTop() {
 }
 
 void DbfTable::goBottom() {
-    commit();
+    settle();
+    refreshShared();
     bof_ = false;
     bool found;
     if (order_ >= 0) {
@@ -370,7 +500,7 @@ void DbfTable::goBottom() {
 }
 
 void DbfTable::skip(long count) {
-    commit();
+    settle();
     if (count == 0) {
         if (!eof_) load(recNo_);
         return;
@@ -398,7 +528,7 @@ void DbfTable::skip(long count) {
 }
 
 void DbfTable::go(std::uint32_t recNo) {
-    commit();
+    settle();
     bof_ = false;
     if (recNo >= 1 && recNo <= header_.recordCount)
         load(recNo);
@@ -407,7 +537,7 @@ void DbfTable::go(std::uint32_t recNo) {
 }
 
 std::uint32_t DbfTable::liveCount() {
-    commit();
+    settle();
     writePending();
     if (!hideDeleted_) return header_.recordCount;
     std::uint32_t live = 0;
@@ -425,18 +555,20 @@ std::uint32_t DbfTable::liveCount() {
 }
 
 bool DbfTable::seek(std::string_view text) {
-    commit();
+    settle();
     if (order_ < 0) throw Error(Error::Code::BadArgument, "seek needs a controlling order");
     bof_ = false;
     std::vector<std::uint8_t> key = keys_[order_] ? keys_[order_]->searchKey(text)
                                                   : std::vector<std::uint8_t>(text.begin(), text.end());
     key.resize(std::min<std::size_t>(key.size(), static_cast<std::size_t>(cdx_->tags()[order_].keyLength)));
-    const int length = static_cast<int>(key.size());
-    if (!trees_[order_].seekPrefix(cursor_, key.data(), length) || !loadFromCursor(true)) {
+    // An empty key is a prefix of every key: it finds the first record in the order.
+    const bool found = key.empty() ? trees_[order_].first(cursor_)
+                                   : trees_[order_].seekPrefix(cursor_, key.data(), static_cast<int>(key.size()));
+    if (!found || !loadFromCursor(true)) {
         setEof();
         return false;
     }
-    return std::memcmp(cursor_.key(), key.data(), key.size()) == 0;
+    return key.empty() || std::memcmp(cursor_.key(), key.data(), key.size()) == 0;
 }
 
 // ---------------------------------------------------------------- fields

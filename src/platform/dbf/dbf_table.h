@@ -74,6 +74,17 @@ private:
     void writeHeader();
     void writePending();
     void requireWritable() const;
+    Error unkeptTag(std::size_t tag) const;
+    // Writers of a shared table change it only under the write lock, and
+    // first take up what other writers did; readers take it up at the top.
+    bool sharedWriter() const { return lock_ == FileLock::Shared && !readOnly_; }
+    void beginSharedWrite();
+    void endSharedWrite();
+    void takeUpOtherWriters();
+    void refreshShared();
+    // The current record written back, and a run of appends ended (its
+    // records, the header and the index written, the write lock released).
+    void settle();
     const Field& checkField(int field) const;
     std::uint8_t* fieldBytes(int field) { return record_.data() + header_.offsets[field]; }
     const std::uint8_t* fieldBytes(int field) const { return record_.data() + header_.offsets[field]; }
@@ -114,6 +125,7 @@ private:
     bool appended_ = false;
     bool headerDirty_ = false;
     bool hideDeleted_ = false;
+    bool writeLocked_ = false;
 };
 
 }  // namespace dbf

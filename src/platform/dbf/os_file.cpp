@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/dbf/fault_injection.h"
 #include "platform/dbf/table.h"
 
 namespace dbf {
@@ -38,6 +39,7 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept {
 }
 
 OsFile OsFile::open(const std::filesystem::path& file, bool writable, FileLock lock, bool create) {
+    if (faults::injected()) throw Error(Error::Code::Io, describe(file, "cannot open", EIO));
     int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC;
     if (create) flags |= O_CREAT;
     const int fd = ::open(file.c_str(), flags, 0666);
@@ -88,6 +90,7 @@ std::size_t OsFile::readAt(void* buffer, std::size_t count, std::uint64_t offset
 }
 
 void OsFile::writeAt(const void* buffer, std::size_t count, std::uint64_t offset) {
+    if (faults::injected()) throw Error(Error::Code::Io, describe(path_, "cannot write", EIO));
     const auto* in = static_cast<const char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
@@ -101,8 +104,43 @@ void OsFile::writeAt(const void* buffer, std::size_t count, std::uint64_t offset
 }
 
 void OsFile::truncate(std::uint64_t size) {
+    if (faults::injected()) throw Error(Error::Code::Io, describe(path_, "cannot truncate", EIO));
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
         throw Error(Error::Code::Io, describe(path_, "cannot truncate", errno));
+}
+
+namespace {
+
+// Open-file-description locks: owned by this open of the file, so two tables
+// open on the same file in one process exclude each other as two processes do.
+int rangeLock(int fd, short type, std::uint64_t offset, std::uint64_t length) {
+    struct flock region {};
+    region.l_type = type;
+    region.l_whence = SEEK_SET;
+    region.l_start = static_cast<off_t>(offset);
+    region.l_len = static_cast<off_t>(length);
+    region.l_pid = 0;
+    int rc;
+    do {
+        rc = ::fcntl(fd, F_OFD_SETLK, &region);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+bool OsFile::lockRange(std::uint64_t offset, std::uint64_t length, bool exclusive, int waitMs) {
+    for (int waited = 0;; waited += 5) {
+        const int err = rangeLock(fd_, exclusive ? F_WRLCK : F_RDLCK, offset, length);
+        if (err == 0) return true;
+        if (err != EAGAIN && err != EACCES) throw Error(Error::Code::Io, describe(path_, "cannot lock", err));
+        if (waited >= waitMs) return false;
+        ::usleep(5000);
+    }
+}
+
+void OsFile::unlockRange(std::uint64_t offset, std::uint64_t length) {
+    if (fd_ >= 0) rangeLock(fd_, F_UNLCK, offset, length);
 }
 
 void OsFile::close() {

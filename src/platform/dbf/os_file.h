@@ -34,6 +34,14 @@ public:
     void truncate(std::uint64_t size);
     void close();
 
+    // A lock on a byte range of the open file, apart from the whole-file
+    // lock: writers of a shared table hold it (exclusive) around their
+    // changes, readers (shared) only while they take up those changes. Waits
+    // up to `waitMs` milliseconds for a conflicting holder (in this process or
+    // another); false when it was not granted in time.
+    bool lockRange(std::uint64_t offset, std::uint64_t length, bool exclusive, int waitMs);
+    void unlockRange(std::uint64_t offset, std::uint64_t length);
+
     const std::filesystem::path& path() const { return path_; }
 
 private:

@@ -26,8 +26,15 @@ void createTable(const std::filesystem::path& file, const Structure& fields) {
     bytes.push_back(kEndOfFile);
     // Locked like an exclusive open: a table open anywhere is not replaced under it.
     OsFile out = OsFile::open(tableFile(file), true, FileLock::Exclusive, true);
-    out.truncate(0);
-    out.writeAt(bytes.data(), bytes.size(), 0);
+    try {
+        out.truncate(0);
+        out.writeAt(bytes.data(), bytes.size(), 0);
+    } catch (const Error&) {
+        // No half-made table is left behind: no table at all.
+        std::error_code ec;
+        std::filesystem::remove(out.path(), ec);
+        throw;
+    }
 }
 
 std::unique_ptr<Table> Table::open(const std::filesystem::path& file, const OpenOptions& options,

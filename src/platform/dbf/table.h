@@ -96,8 +96,10 @@ public:
     // Removes every record and empties every tag of the open index.
     virtual void zap() = 0;
 
-    // Tags of the structural index. The key expression is a field name or
-    // upper(<field name>); a tag of the same name is replaced. Ascending, not
+    // Tags of the structural index. The key expression is one xBase programs
+    // write (fields joined with +, upper, trim, rtrim, ltrim, alltrim, left,
+    // right, substr, str, dtos; see KeyExpression); anything else is
+    // Error::BadArgument. A tag of the same name is replaced. Ascending, not
     // unique, no condition, keys compared byte by byte. The new tag is built
     // over the records present and becomes the controlling order.
     virtual void createTag(std::string_view tag, std::string_view keyExpression) = 0;
@@ -139,8 +141,17 @@ public:
     // gives nullptr).
     Table* open(std::string_view alias, const std::filesystem::path& file, const OpenOptions& options);
     Table* get(std::string_view alias) const;  // nullptr when not open; case ignored
+    // Which opening of the table under `alias` is there now: 0 when none is
+    // open, and a value never given before each time a table is opened under
+    // it. A view that holds on to get(alias) compares it to know the table
+    // was closed or opened again since it last looked.
+    std::uint64_t generation(std::string_view alias) const;
     bool isOpen(std::string_view alias) const { return get(alias) != nullptr; }
-    void close(std::string_view alias);  // nothing when not open
+    // Nothing when not open. What the table still holds is written first; a
+    // failure goes to the run-time error handler (Retry writes again, Default
+    // closes without it).
+    void close(std::string_view alias);
+    // Every table, at the end of the run: each writes back what it can, unreported.
     void closeAll();
     void select(std::string_view alias);
     Table* current() const;
@@ -149,9 +160,11 @@ public:
 
 private:
     struct Area;
+    void writeBack(Area& area);
     rt::ErrorHandler& errors_;
     std::vector<std::unique_ptr<Area>> areas_;
     std::string current_;
+    std::uint64_t openings_ = 0;
     bool hideDeleted_ = false;
 };
 

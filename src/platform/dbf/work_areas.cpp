@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "platform/dbf/table.h"
+#include "platform/dbf/table_step.h"
 #include "platform/rt/xbase_text.h"
 
 namespace dbf {
@@ -23,6 +24,7 @@ int openErrorCode(Error::Code code) {
 struct WorkAreas::Area {
     std::string alias;
     std::unique_ptr<Table> table;
+    std::uint64_t generation = 0;
 };
 
 WorkAreas::WorkAreas(rt::ErrorHandler& errors) : errors_(errors) {}
@@ -43,7 +45,7 @@ Table* WorkAreas::open(std::string_view alias, const std::filesystem::path& file
             table->setHideDeleted(hideDeleted_);
             table->goTop();
             opened = table.get();
-            areas_.push_back(std::make_unique<Area>(Area{std::string(alias), std::move(table)}));
+            areas_.push_back(std::make_unique<Area>(Area{std::string(alias), std::move(table), ++openings_}));
             current_ = std::string(alias);
             return std::nullopt;
         } catch (const Error& error) {
@@ -63,14 +65,31 @@ Table* WorkAreas::get(std::string_view alias) const {
     return nullptr;
 }
 
+std::uint64_t WorkAreas::generation(std::string_view alias) const {
+    for (const auto& area : areas_)
+        if (sameAlias(area->alias, alias)) return area->generation;
+    return 0;
+}
+
 void WorkAreas::close(std::string_view alias) {
     const auto it = std::find_if(areas_.begin(), areas_.end(),
                                  [&](const std::unique_ptr<Area>& area) { return sameAlias(area->alias, alias); });
     if (it == areas_.end()) return;
-    areas_.erase(it);  // the table writes back what it holds and releases its locks
+    writeBack(**it);
+    areas_.erase(it);  // releases the table's locks
 }
 
-void WorkAreas::closeAll() { areas_.clear(); }
+void WorkAreas::closeAll() {
+    // The end of the run: nothing is left to report to, each table writes
+    // back what it can as it closes.
+    areas_.clear();
+}
+
+void WorkAreas::writeBack(Area& area) {
+    // What the table still holds goes to its files before it closes; a failure
+    // is reported: Retry writes again, Default closes without it.
+    tableStep(errors_, "close " + area.alias, [&] { area.table->flush(); });
+}
 
 void WorkAreas::select(std::string_view alias) { current_ = std::string(alias); }
 

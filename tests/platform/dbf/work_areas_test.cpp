@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dbf_fixtures.h"
+#include "platform/dbf/fault_injection.h"
 #include "platform/dbf/table.h"
 #include "support/fake_port.h"
 #include "support/temp_dir.h"
@@ -45,6 +46,35 @@ TEST_F(WorkAreasTest, AliasesIgnoreCaseAndReopeningCloses) {
     areas.closeAll();
     EXPECT_FALSE(areas.isOpen("plan"));
     EXPECT_TRUE(port.errors.empty());
+}
+
+TEST_F(WorkAreasTest, GenerationTellsEachOpeningUnderANameApart) {
+    EXPECT_EQ(areas.generation("plan"), 0u);
+    ASSERT_NE(areas.open("plan", dir / "a.dbf", {}), nullptr);
+    const std::uint64_t first = areas.generation("PLAN");
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(areas.generation("plan"), first);  // unchanged while it stays open
+    ASSERT_NE(areas.open("pc", dir / "b.dbf", {}), nullptr);
+    EXPECT_NE(areas.generation("pc"), first);
+    EXPECT_EQ(areas.generation("plan"), first);  // another name opened: not this one's business
+
+    areas.close("plan");
+    EXPECT_EQ(areas.generation("plan"), 0u);
+    ASSERT_NE(areas.open("plan", dir / "a.dbf", {}), nullptr);
+    const std::uint64_t second = areas.generation("plan");
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    // Opened again over itself (closed and opened in one call): a new value too.
+    ASSERT_NE(areas.open("plan", dir / "a.dbf", {}), nullptr);
+    EXPECT_NE(areas.generation("plan"), second);
+    EXPECT_NE(areas.generation("plan"), first);
+    // A refused open leaves the name closed.
+    areas.close("pc");
+    ASSERT_NE(areas.open("holder", dir / "b.dbf", {}), nullptr);
+    EXPECT_EQ(areas.open("pc", dir / "b.dbf", {}), nullptr);
+    EXPECT_EQ(areas.generation("pc"), 0u);
+    areas.closeAll();
+    EXPECT_EQ(areas.generation("plan"), 0u);
 }
 
 TEST_F(WorkAreasTest, ATableOpenExclusivelyInAnotherAreaIsRefusedQuietly) {
@@ -119,6 +149,31 @@ TEST_F(WorkAreasTest, ClosingWritesEverythingBack) {
     reopened->goTop();
     EXPECT_EQ(reopened->getString("k"), "700");
     EXPECT_EQ(reopened->recNo(), 300u);
+}
+
+TEST_F(WorkAreasTest, AFailedWriteAtCloseIsReportedAndRetryWritesItAgain) {
+    dbf::Table* table = areas.open("a", dir / "a.dbf", {dbf::Share::Exclusive, false, true});
+    ASSERT_NE(table, nullptr);
+    table->createTag("k", "k");
+    for (const char* key : {"zz", "aa", "mm"}) {
+        table->appendBlank();
+        table->putString("k", key);
+    }
+    port.choices = {ErrorChoice::Retry};
+    dbf::faults::failNth(1);  // the first write of the close
+    areas.close("a");
+    EXPECT_TRUE(dbf::faults::hit());
+    dbf::faults::failNth(0);
+    ASSERT_EQ(port.errors.size(), 1u);
+    EXPECT_EQ(port.errors[0].title, "Error DBFCDX/1011");
+    EXPECT_NE(port.errors[0].text.find("close a"), std::string::npos) << port.errors[0].text;
+    EXPECT_FALSE(areas.isOpen("a"));
+
+    auto reopened = dbf::Table::open(dir / "a.dbf", {dbf::Share::Shared, true, true}, errors);
+    EXPECT_EQ(reopened->recCount(), 3u);
+    reopened->goTop();
+    EXPECT_EQ(reopened->getString("k"), "aa ");
+    EXPECT_EQ(reopened->recNo(), 2u);
 }
 
 }  // namespace

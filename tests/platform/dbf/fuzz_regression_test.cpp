@@ -1,0 +1,56 @@
+// Inputs fuzzing found to reach undefined behaviour; run under the sanitizers
+// in CI. Each must now give a defined answer.
+#include <gtest/gtest.h>
+
+#include "dbf_fixtures.h"
+#include "platform/dbf/table.h"
+#include "support/fake_port.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class FuzzRegression : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+    testing_support::FakePort port;
+    rt::ErrorHandler errors{port, dir.path()};
+};
+
+TEST_F(FuzzRegression, LeafBitCountsWiderThanItsEntriesAreCorrupt) {
+    const auto file = dbf_test::copyFixtures(dir.path(), {"bad_leaf_bits.dbf", "bad_leaf_bits.cdx"});
+    try {
+        dbf::Table::open(file, {dbf::Share::Shared, true, true}, errors);
+        ADD_FAILURE() << "the damaged leaf was taken";
+    } catch (const dbf::Error& error) {
+        EXPECT_EQ(error.code(), dbf::Error::Code::Corrupt);
+        EXPECT_NE(std::string(error.what()).find("bit counts"), std::string::npos) << error.what();
+    }
+    // Through the work areas it is the corruption report, and Default leaves the name closed.
+    errors.setEventLoopRunning(true);
+    dbf::WorkAreas areas(errors);
+    EXPECT_EQ(areas.open("plan", file, {dbf::Share::Shared, false, true}), nullptr);
+    ASSERT_EQ(port.errors.size(), 1u);
+    EXPECT_EQ(port.errors[0].title, "Error DBFCDX/1012");
+    // The table itself is sound: without its index it reads.
+    auto table = dbf::Table::open(file, {dbf::Share::Shared, true, false}, errors);
+    EXPECT_EQ(table->recCount(), 5u);
+}
+
+TEST_F(FuzzRegression, SeekWithAnEmptyKeyFindsTheFirstRecordOfTheOrder) {
+    const auto file = dbf_test::copyFixtures(dir.path(), {"zel_plan.dbf", "zel_plan.cdx"});
+    auto table = dbf::Table::open(file, {dbf::Share::Shared, true, true}, errors);
+    table->setOrder("plan1");
+    table->go(2);
+    EXPECT_TRUE(table->seek(""));
+    EXPECT_FALSE(table->eof());
+    EXPECT_EQ(table->recNo(), 5u);  // " 95", the lowest account
+    EXPECT_EQ(table->getString("cuenta"), " 95       ");
+
+    // On an empty order nothing is found.
+    const auto empty = dbf_test::copyFixtures(dir.path(), {"empty.dbf", "empty.cdx"});
+    auto none = dbf::Table::open(empty, {dbf::Share::Shared, true, true}, errors);
+    EXPECT_FALSE(none->seek(""));
+    EXPECT_TRUE(none->eof());
+}
+
+}  // namespace

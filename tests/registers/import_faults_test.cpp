@@ -1,0 +1,100 @@
+// The workbook import with a file operation of the table engine failing, at
+// each operation in turn: every run ends in the error report or cleanly,
+// never with an escaping exception, and leaves a work table other programs
+// read (or none, where creating it failed).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dbf/fault_injection.h"
+#include "registers/register_layout.h"
+#include "registers/workbook_import.h"
+#include "support/context_fixture.h"
+#include "test_import_support.h"
+
+namespace {
+
+// Names of the files among `files` that python3-dbf cannot open and read
+// through, one a line; empty when every one of them reads.
+std::string unreadableByPythonDbf(const std::vector<std::filesystem::path>& files) {
+    if (files.empty()) return {};
+    std::string command = std::string(testing_support::systemPython()) +
+                          " -c \"import dbf,sys\n"
+                          "for p in sys.argv[1:]:\n"
+                          "  try:\n"
+                          "    t=dbf.Table(p); t.open(dbf.READ_ONLY); n=sum(1 for r in t); t.close()\n"
+                          "  except Exception as e: print(p, type(e).__name__, e)\n\"";
+    for (const auto& file : files) command += " " + file.string();
+    std::string out;
+    if (testing_support::runCommand(command + " 2>&1", &out) != 0) return "python3-dbf failed: " + out;
+    return out;
+}
+
+struct Pass {
+    rt::ErrorChoice answer;
+    bool persistent;  // every operation from the Nth on fails, as on a full disk
+};
+
+class ImportFaults : public ::testing::TestWithParam<Pass> {};
+
+TEST_P(ImportFaults, EachFailingOperationEndsInTheReportAndLeavesAReadableTable) {
+    const Pass pass = GetParam();
+    testing_support::ContextFixture f;
+    // The sales workbook raises no report of its own.
+    import_test::placeWorkbook(f.dir.path(), "sales.xlsx", "ventaAPP.xlsx");
+    const auto table = f.dir / "ventaxls.dbf";
+    const auto kept = f.dir / "kept";
+    std::filesystem::create_directories(kept);
+    std::vector<std::filesystem::path> left;
+    std::uint64_t n = 1;
+    for (; n < 2000; ++n) {
+        SCOPED_TRACE("failing operation " + std::to_string(n));
+        f.areas.close("ventaxls");
+        std::filesystem::remove(table);
+        f.port.errors.clear();
+        f.port.choices.assign(40, pass.answer);
+
+        dbf::faults::failNth(n, pass.persistent);
+        bool imported = false;
+        try {
+            imported = dalvo::importWorkbook(f.ctx, dalvo::salesRegister());
+            f.areas.close("ventaxls");
+        } catch (const rt::QuitRequested&) {
+            // Quit on the report ends the run.
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "escaped: " << e.what();
+        }
+        const bool hit = dbf::faults::hit();
+        dbf::faults::failNth(0);
+        f.areas.close("ventaxls");
+
+        if (hit) {
+            EXPECT_FALSE(f.port.errors.empty()) << "a failed operation went unreported";
+        }
+        if (std::filesystem::exists(table)) {
+            left.push_back(kept / (std::to_string(n) + ".dbf"));
+            std::filesystem::copy_file(table, left.back());
+        } else {
+            EXPECT_FALSE(imported);
+        }
+        if (!hit) {
+            EXPECT_TRUE(imported);
+            EXPECT_TRUE(f.port.errors.empty());
+            break;
+        }
+    }
+    // The last run was not reached by the fault: every row, and no report.
+    EXPECT_GT(n, 3u);
+    EXPECT_LT(n, 2000u);
+    auto done = dbf::Table::open(table, {dbf::Share::Shared, true, false}, f.errors);
+    EXPECT_GT(done->recCount(), 0u);
+    EXPECT_EQ(unreadableByPythonDbf(left), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ImportFaults,
+                         ::testing::Values(Pass{rt::ErrorChoice::Default, false}, Pass{rt::ErrorChoice::Quit, false},
+                                           Pass{rt::ErrorChoice::Default, true}));
+
+}  // namespace
