@@ -21,7 +21,7 @@ BrowseModel::BrowseModel(dbf::WorkAreas& areas, std::string alias, std::vector<B
 
 BrowseModel::Snapshot BrowseModel::look() const {
     const dbf::Table* table = areas_.get(alias_);
-    return table ? Snapshot{table, table->recCount()} : Snapshot{};
+    return table ? Snapshot{areas_.generation(alias_), table->recCount()} : Snapshot{};
 }
 
 void BrowseModel::rebuildRows(dbf::Table* table) {
@@ -70,7 +70,7 @@ std::vector<std::string> BrowseModel::rowTexts(int row) const {
     dbf::Table* table = areas_.get(alias_);
     const std::uint32_t record = recordOf(row);
     // A table replaced since the last look is not read by the old row numbers.
-    if (!table || record == 0 || Snapshot{table, table->recCount()} != seen_) return texts;
+    if (!table || record == 0 || look() != seen_) return texts;
     const std::uint32_t saved = table->recNo();
     table->go(record);
     texts.reserve(columns_.size());

@@ -52,7 +52,7 @@ public:
 
 private:
     struct Snapshot {
-        const dbf::Table* table = nullptr;
+        std::uint64_t generation = 0;  // of the name: a new one for each table opened under it
         std::uint32_t recordCount = 0;
         friend bool operator==(const Snapshot&, const Snapshot&) = default;
     };
