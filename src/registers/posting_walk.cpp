@@ -1,6 +1,7 @@
 #include "registers/posting_walk.h"
 
 #include "platform/rt/msgalert.h"
+#include "registers/posting_document_transaction.h"
 #include "registers/posting_month.h"
 #include "registers/posting_person.h"
 
@@ -19,8 +20,10 @@ void walkWorkTable(Context& ctx, std::string_view workTable, const RowPosting& p
             ctx.vars.W_MMES = mmesv;
             ctx.vars.WCFECHA = voucherDate;
 
-            postLines(ctx, *table, mmesv);
-            insertPerson(ctx, *table);
+            postDocumentWhole(ctx, [&] {
+                postLines(ctx, *table, mmesv);
+                insertPerson(ctx, *table);
+            });
 
             ctx.areas.select(workTable);
             table->skip();
