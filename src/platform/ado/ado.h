@@ -81,6 +81,13 @@ public:
     void CommitTrans();
     void RollbackTrans();
     bool inTransaction() const;
+
+    // A posting writes thousands of small transactions. Between these two
+    // calls the write-ahead log of an SQLite file is checkpointed only when it
+    // has grown large, and endImport checkpoints it once; every commit stays
+    // as durable as outside an import. Nothing on other databases.
+    void beginImport();
+    void endImport();
     // Statements prepared on this connection since it opened; a text run again
     // reuses its prepared statement.
     std::size_t preparations() const;

@@ -104,6 +104,27 @@ void Connection::Impl::rollbackTransaction() {
     if (!sqlite3_get_autocommit(handle)) runOwn(rollback, "ROLLBACK");
 }
 
+namespace {
+
+// Pages of write-ahead log before a checkpoint: SQLite's default, and during
+// an import (64 MB of 4 KB pages).
+constexpr int kCheckpointPages = 1000;
+constexpr int kImportCheckpointPages = 16384;
+
+}  // namespace
+
+void Connection::beginImport() {
+    if (impl_->handle) sqlite3_wal_autocheckpoint(impl_->handle, kImportCheckpointPages);
+}
+
+void Connection::endImport() {
+    if (!impl_->handle) return;
+    sqlite3_wal_autocheckpoint(impl_->handle, kCheckpointPages);
+    // a reader of another program may hold part of the log: what it holds
+    // goes at a later checkpoint
+    sqlite3_wal_checkpoint_v2(impl_->handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 void Connection::BeginTrans() { impl_->beginTransaction(); }
 void Connection::CommitTrans() { impl_->commitTransaction(); }
 void Connection::RollbackTrans() { impl_->rollbackTransaction(); }
