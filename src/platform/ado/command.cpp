@@ -43,7 +43,16 @@ std::shared_ptr<Recordset> Command::Execute() {
         std::string why = q.lastError().databaseText().toStdString();
         if (why.empty()) why = q.lastError().driverText().toStdString();
         q.finish();
-        throw Error(why);
+        // Over ODBC the drivers say it in words: SQLite's "database is
+        // locked", Jet's "Could not update; currently locked".
+        const QString text = QString::fromStdString(why);
+        const Error::Cause cause = text.contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
+                                           text.contains(QLatin1String("busy"), Qt::CaseInsensitive)
+                                       ? Error::Cause::Busy
+                                       : Error::Cause::Refused;
+        if (link.transaction && cause == Error::Cause::Busy && !link.transactionBroken)
+            link.transactionBroken = Error(why, cause);
+        throw Error(why, cause);
     }
     std::vector<std::string> columns;
     std::vector<std::vector<Value>> rows;

@@ -60,6 +60,17 @@ struct ResetOnExit {
     }
 };
 
+// A savepoint that cannot be taken or released leaves the transaction
+// unsure: unless the database refused it, the transaction cannot commit.
+void runOwnInTransaction(Connection::Impl& link, SqliteStmt& slot, const char* sql) {
+    try {
+        link.runOwn(slot, sql);
+    } catch (const Error& error) {
+        if (error.cause() != Error::Cause::Refused && !link.transactionBroken) link.transactionBroken = error;
+        throw;
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<Recordset> runSqlite(Connection::Impl& link, PreparedStatement& prepared, const std::vector<Value>& values) {
@@ -79,7 +90,7 @@ std::shared_ptr<Recordset> runSqlite(Connection::Impl& link, PreparedStatement& 
     }
 
     const bool underSavepoint = link.transaction && writes;
-    if (underSavepoint) link.runOwn(link.savepoint, "SAVEPOINT stmt");
+    if (underSavepoint) runOwnInTransaction(link, link.savepoint, "SAVEPOINT stmt");
 
     std::vector<std::string> columns;
     std::vector<std::vector<Value>> rows;
@@ -101,7 +112,7 @@ std::shared_ptr<Recordset> runSqlite(Connection::Impl& link, PreparedStatement& 
         if (underSavepoint) link.statementFailed(failure.cause(), why);
         throw failure;
     }
-    if (underSavepoint) link.runOwn(link.release, "RELEASE stmt");
+    if (underSavepoint) runOwnInTransaction(link, link.release, "RELEASE stmt");
     return std::make_shared<Recordset>(std::move(columns), std::move(rows));
 }
 
