@@ -170,7 +170,11 @@ std::vector<RecordedLine> recordLines(const std::filesystem::path& posted, long 
 // The plain program: per row BEGIN IMMEDIATE; per line the line-key query,
 // the insert and the two totals updates; the person insert; COMMIT. Every
 // statement that writes runs under a savepoint, as the link runs it.
-double postPlain(const std::filesystem::path& file, const std::vector<RecordedLine>& lines, bool savepoints) {
+enum class Grouping { RowWithSavepoints, Row, Statement };
+
+double postPlain(const std::filesystem::path& file, const std::vector<RecordedLine>& lines, Grouping grouping) {
+    const bool savepoints = grouping == Grouping::RowWithSavepoints;
+    const bool perRow = grouping != Grouping::Statement;
     Db db(file);
     sqlite3_busy_timeout(db.handle, 30000);
     db.exec("PRAGMA journal_mode=WAL");
@@ -198,7 +202,7 @@ double postPlain(const std::filesystem::path& file, const std::vector<RecordedLi
 
     const auto start = Clock::now();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i % 4 == 0) begin.run(db.handle);
+        if (perRow && i % 4 == 0) begin.run(db.handle);
         const RecordedLine& line = lines[i];
         sqlite3_step(key.st);
         const unsigned char* highest = sqlite3_column_text(key.st, 0);
@@ -237,7 +241,7 @@ double postPlain(const std::filesystem::path& file, const std::vector<RecordedLi
             const char* values[9] = {codigo.c_str(), ruc.c_str(), rs.c_str(), "", " ", "", "", "J", "6"};
             for (int v = 0; v < 9; ++v) sqlite3_bind_text(person.st, v + 1, values[v], -1, SQLITE_TRANSIENT);
             guarded(person);
-            commit.run(db.handle);
+            if (perRow) commit.run(db.handle);
         }
     }
     return secondsSince(start);
@@ -247,6 +251,7 @@ struct Run {
     double postSeconds = 0;
     double plainSeconds = 0;
     double plainWithoutSavepoints = 0;
+    double plainPerStatement = 0;
 };
 
 Run measure(const char* label, demo::Schema schema) {
@@ -256,8 +261,10 @@ Run measure(const char* label, demo::Schema schema) {
     fillExistingLines(file);
     const auto plainFile = f.dir / "plain.mdb";
     const auto plainFile2 = f.dir / "plain2.mdb";
+    const auto plainFile3 = f.dir / "plain3.mdb";
     std::filesystem::copy_file(file, plainFile);
     std::filesystem::copy_file(file, plainFile2);
+    std::filesystem::copy_file(file, plainFile3);
 
     auto connection = std::make_shared<ado::Connection>();
     connection->Open("Provider='Microsoft.Jet.OLEDB.4.0'; Data Source='" + file.string() + "'");
@@ -279,13 +286,16 @@ Run measure(const char* label, demo::Schema schema) {
 
     const auto lines = recordLines(file, kExistingLines + 1);
     if (lines.size() != 4u * kRows) std::printf("  (the link posted %zu lines)\n", lines.size());
-    run.plainSeconds = postPlain(plainFile, lines, true);
-    run.plainWithoutSavepoints = postPlain(plainFile2, lines, false);
+    run.plainSeconds = postPlain(plainFile, lines, Grouping::RowWithSavepoints);
+    run.plainWithoutSavepoints = postPlain(plainFile2, lines, Grouping::Row);
+    run.plainPerStatement = postPlain(plainFile3, lines, Grouping::Statement);
 
-    std::printf("%-40s link %6.2f s (%6.0f rows/s)   plain C API %6.2f s   ratio %.2f   (plain C API without "
-                "savepoints %6.2f s)\n",
+    std::printf("%s\n  link (one commit per row)                %6.2f s  %6.0f rows/s\n"
+                "  plain C API, same statements and commits %6.2f s   link / plain %.2f\n"
+                "  plain C API, without the savepoints      %6.2f s\n"
+                "  plain C API, one commit per statement    %6.2f s   per statement / per row %.2f\n",
                 label, run.postSeconds, kRows / run.postSeconds, run.plainSeconds, run.postSeconds / run.plainSeconds,
-                run.plainWithoutSavepoints);
+                run.plainWithoutSavepoints, run.plainPerStatement, run.plainPerStatement / run.plainSeconds);
     return run;
 }
 
