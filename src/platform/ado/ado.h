@@ -63,7 +63,8 @@ public:
     std::string driverName() const;
 
     // How long a statement waits for a database that another program holds
-    // locked before it fails as busy. Applies at once when open.
+    // locked before it fails as busy. On an SQLite file opened natively it
+    // applies at once; over ODBC from the next Open.
     static constexpr std::chrono::milliseconds kDefaultBusyTimeout{30000};
     void setBusyTimeout(std::chrono::milliseconds wait);
     std::chrono::milliseconds busyTimeout() const;
