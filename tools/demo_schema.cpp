@@ -5,7 +5,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/ado/jet_sqlite.h"
 
 namespace demo {
 
@@ -42,7 +41,7 @@ void step(sqlite3* db, sqlite3_stmt* st) {
     sqlite3_clear_bindings(st);
 }
 
-const char* text() { return " TEXT COLLATE JET"; }
+const char* text() { return " TEXT"; }
 
 bool isNumberColumn(const std::string& c) {
     static const char* numbers[] = {"vou", "debe", "haber", "tc", "neto", "neto2", "neto3", "neto4", "neto5",
@@ -158,22 +157,27 @@ const std::vector<SamplePerson>& samplePersons() {
     return persons;
 }
 
-void createCompanyDatabase(const std::filesystem::path& file, bool withSampleData) {
+void createCompanyDatabase(const std::filesystem::path& file, bool withSampleData, Schema schema) {
     std::error_code ec;
     for (const char* extra : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(file.string() + extra, ec);
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(file.string().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) throw std::runtime_error("company database: cannot create " + file.string());
-    ado::registerJetFunctions(db.get());
     exec(db.get(), "BEGIN");
     exec(db.get(), voucherTable());
-    exec(db.get(), "CREATE INDEX zel_vou_linekey ON zel_vou (auser, jet_right(mtv, 8))");
     exec(db.get(), "CREATE INDEX zel_vou_document ON zel_vou (rut, cuenta, doc, numero)");
     exec(db.get(), chartTable());
     exec(db.get(), "CREATE INDEX zel_plan_cuenta ON zel_plan (cuenta)");
     exec(db.get(), personTable());
-    exec(db.get(), "CREATE UNIQUE INDEX zel_pc_rut ON zel_pc (rut)");
+    if (schema == Schema::Demo) {
+        exec(db.get(), "CREATE INDEX zel_vou_linekey ON zel_vou (upper(rtrim(auser)), substr(mtv, -8))");
+        exec(db.get(), "CREATE UNIQUE INDEX zel_vou_mtv ON zel_vou (mtv)");
+        exec(db.get(), "CREATE UNIQUE INDEX zel_pc_rut ON zel_pc (upper(rtrim(rut)))");
+    } else {
+        exec(db.get(), "CREATE INDEX zel_vou_linekey ON zel_vou (substr(mtv, -8))");
+        exec(db.get(), "CREATE INDEX zel_pc_rut ON zel_pc (rut)");
+    }
     if (withSampleData) fillSample(db.get());
     exec(db.get(), "COMMIT");
 }

@@ -1,15 +1,21 @@
 #pragma once
 // The company database as the accounting system keeps it, made as an SQLite
 // file: the voucher lines zel_vou, the chart of accounts zel_plan with its
-// month totals, the persons zel_pc. Text columns compare as Jet does (letter
-// case and trailing blanks ignored, collation "JET"), so a connection needs
-// the Jet functions: the database link registers them, the sqlite3 shell
-// loads them with ".load ./jetsqlite".
+// month totals, the persons zel_pc. The file is plain SQLite: its columns are
+// plain TEXT and REAL and its indexes use only SQLite's own functions, so the
+// sqlite3 shell and any other program read and write it without loading
+// anything. Jet's text comparison is the database link's work.
 //
-// Keys: zel_vou has an index on (auser, jet_right(mtv,8)) that answers the
-// line-key query from the index alone; zel_plan an index on cuenta for the
-// totals updates; zel_pc a unique index on rut, so a person already present
-// is refused as the accounting system refuses it.
+// Keys of the demo schema: zel_vou has an index on (upper(rtrim(auser)),
+// substr(mtv, -8)) that answers the line-key query by equality on the user,
+// and a unique index on the line key mtv, so no two writers can store one key
+// twice; zel_plan an index on cuenta for the totals updates; zel_pc a unique
+// index on its key rut as Jet compares it (letter case and trailing blanks
+// ignored), so a person already present is refused.
+//
+// The plain schema is a company database as another program may keep it:
+// the same columns, with plain indexes only (zel_vou on substr(mtv, -8) and on
+// the document, zel_plan on cuenta, zel_pc on rut, none unique).
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,8 +38,10 @@ struct SamplePerson {
 };
 const std::vector<SamplePerson>& samplePersons();
 
+enum class Schema { Demo, Plain };
+
 // Makes the database file, replacing one of that name; with the sample chart
 // and persons, or with empty tables. Throws std::runtime_error.
-void createCompanyDatabase(const std::filesystem::path& file, bool withSampleData);
+void createCompanyDatabase(const std::filesystem::path& file, bool withSampleData, Schema schema = Schema::Demo);
 
 }  // namespace demo

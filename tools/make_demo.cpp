@@ -27,8 +27,9 @@ int main(int argc, char** argv) {
     std::printf("Demo working folder ready: %s\n", std::filesystem::absolute(folder).string().c_str());
     std::printf("Companies in empresa.zel:");
     for (const auto& c : demo::demoCompanies()) std::printf(" %s (%s)", c.des.c_str(), c.datos.c_str());
-    std::printf("\nStart the program with this folder as its current folder. To look into a\n"
-                "company database with the sqlite3 shell, load the text comparison first:\n"
+    std::printf("\nStart the program with this folder as its current folder. The company\n"
+                "databases are plain SQLite files: the sqlite3 shell opens them as they are.\n"
+                "For Jet's text comparison in the shell (collation JET, jet_right()):\n"
                 "  .load <build folder>/jetsqlite\n");
     return 0;
 }

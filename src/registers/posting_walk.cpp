@@ -1,12 +1,35 @@
 #include "registers/posting_walk.h"
 
 #include "platform/rt/msgalert.h"
+#include "registers/posting_document_transaction.h"
 #include "registers/posting_month.h"
 #include "registers/posting_person.h"
 
 namespace dalvo {
 
+namespace {
+
+// The company database is told that an import's posting runs, for as long as
+// the walk runs, whichever way it ends.
+class ImportRunning {
+public:
+    explicit ImportRunning(std::shared_ptr<ado::Connection> connection) : connection_(std::move(connection)) {
+        if (connection_ && connection_->isOpen()) connection_->beginImport();
+    }
+    ~ImportRunning() {
+        if (connection_ && connection_->isOpen()) connection_->endImport();
+    }
+    ImportRunning(const ImportRunning&) = delete;
+    ImportRunning& operator=(const ImportRunning&) = delete;
+
+private:
+    std::shared_ptr<ado::Connection> connection_;
+};
+
+}  // namespace
+
 void walkWorkTable(Context& ctx, std::string_view workTable, const RowPosting& postLines) {
+    const ImportRunning import(ctx.vars.OCON);
     ctx.areas.select(workTable);
     dbf::Table* table = ctx.areas.get(workTable);
     if (table) {
@@ -19,8 +42,10 @@ void walkWorkTable(Context& ctx, std::string_view workTable, const RowPosting& p
             ctx.vars.W_MMES = mmesv;
             ctx.vars.WCFECHA = voucherDate;
 
-            postLines(ctx, *table, mmesv);
-            insertPerson(ctx, *table);
+            postDocumentWhole(ctx, [&] {
+                postLines(ctx, *table, mmesv);
+                insertPerson(ctx, *table);
+            });
 
             ctx.areas.select(workTable);
             table->skip();

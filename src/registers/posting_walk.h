@@ -1,7 +1,8 @@
 #pragma once
 // The walk of a work table that posts a register: for each row from the
 // first to the last, its posting month and voucher date, its voucher lines,
-// the person insert; then " Proceso Terminado". The work table stays open,
+// the person insert, all of a row in one transaction of the company
+// database; then " Proceso Terminado". The work table stays open,
 // past its last row.
 #include <functional>
 #include <string_view>

@@ -314,8 +314,8 @@ TEST(PostingOverOdbc, PurchaseAndSalesPostAsOverTheEmbeddedRoad) {
     EXPECT_NEAR(db.total("40", "debe13"), 18, 1e-9);
     EXPECT_NEAR(db.total("40", "debe03"), 65, 1e-9);
     EXPECT_NEAR(db.total("12", "haber13"), 118, 1e-9);
-    EXPECT_EQ(db.rows("SELECT * FROM zel_pc WHERE rs = 'Prov O''Hara'").size(), 1u);
-    EXPECT_EQ(db.rows("SELECT * FROM zel_pc WHERE rut = 'CLI01'").size(), 1u);
+    EXPECT_EQ(db.rows("SELECT * FROM zel_pc WHERE rs = 'Prov O''Hara' COLLATE JET").size(), 1u);
+    EXPECT_EQ(db.rows("SELECT * FROM zel_pc WHERE rut = 'CLI01' COLLATE JET").size(), 1u);
     EXPECT_TRUE(f.port.errors.empty());
 }
 

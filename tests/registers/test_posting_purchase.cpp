@@ -362,7 +362,7 @@ TEST_F(PurchasePostingTest, PostingTwicePostsTwice) {
     EXPECT_EQ(lines[7]["mtv"], Cell(std::string("MOTOR10000007")));
     EXPECT_DOUBLE_EQ(db.total("6011", "debe03"), 2 * 192.6);
     EXPECT_DOUBLE_EQ(db.total("4212", "haber03"), 2 * 217.6);
-    EXPECT_EQ(db.rows("SELECT * FROM zel_pc WHERE rut = 'PROV01'").size(), 1u);
+    EXPECT_EQ(db.rows("SELECT * FROM zel_pc WHERE rut = 'PROV01' COLLATE JET").size(), 1u);
     EXPECT_EQ(f.port.alerts.size(), 2u);
 }
 
@@ -382,7 +382,7 @@ TEST_F(PurchasePostingTest, ARefusedLineIsSkippedAndThePostingGoesOn) {
     EXPECT_DOUBLE_EQ(db.total("4011", "debe03"), 18);  // the second row's IGV only
     EXPECT_DOUBLE_EQ(db.total("40", "debe03"), 18 + 2 + 2);
     EXPECT_DOUBLE_EQ(db.total("6011", "debe03"), 2 * 192.6);
-    EXPECT_EQ(db.rows("SELECT * FROM zel_pc WHERE rut IN ('PROV01', 'PROV02')").size(), 2u);
+    EXPECT_EQ(db.rows("SELECT * FROM zel_pc WHERE rtrim(rut) IN ('PROV01', 'PROV02')").size(), 2u);
     EXPECT_TRUE(f.port.errors.empty());
     EXPECT_EQ(f.port.alerts.size(), 1u);
 }

@@ -188,7 +188,7 @@ TEST_F(SalesPostingTest, PostingMonthTotalsAndPerson) {
     EXPECT_DOUBLE_EQ(db.total("7011", "haber13"), 325);
     EXPECT_DOUBLE_EQ(db.total("70", "haberd00"), 100);
 
-    auto persons = db.rows("SELECT * FROM zel_pc WHERE rut = 'CLI01'");
+    auto persons = db.rows("SELECT * FROM zel_pc WHERE rut = 'CLI01' COLLATE JET");
     ASSERT_EQ(persons.size(), 1u);  // the same customer three times: refused twice
     auto p = persons[0];
     EXPECT_EQ(p["rut"], Cell(padded("CLI01", 15)));

@@ -43,9 +43,9 @@ inline double numberOf(const Cell& c) {
 class CompanyDatabase {
 public:
     CompanyDatabase(const std::filesystem::path& folder, dalvo::ProcessVariables& vars, bool withSampleData = true,
-                    ado::Route route = ado::Route::Native)
+                    ado::Route route = ado::Route::Native, demo::Schema schema = demo::Schema::Demo)
         : path_(folder / "empresa01.mdb") {
-        demo::createCompanyDatabase(path_, withSampleData);
+        demo::createCompanyDatabase(path_, withSampleData, schema);
         auto connection = std::make_shared<ado::Connection>(route);
         connection->Open("Provider='Microsoft.Jet.OLEDB.4.0'; Data Source='" + path_.string() + "'");
         auto command = std::make_shared<ado::Command>();

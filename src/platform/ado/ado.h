@@ -5,6 +5,7 @@
 // embedded default), an Access file through ODBC's Access driver where one is
 // installed. Text crosses as code page 437: values and results are the
 // program's 8-bit text.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -23,10 +24,18 @@ using Value = std::variant<std::monostate, std::string, double, std::int64_t, rt
 inline bool isMissing(const Value& v) { return std::holds_alternative<std::monostate>(v); }
 
 // Any failure of the link: no driver, a file that is no database, a statement
-// the database rejects.
+// the database rejects. Its cause tells a refusal by the database's own rules
+// or by its SQL (a constraint, a trigger, an unknown column) from a database
+// that another program holds locked past the wait (busy) and from a failure
+// of the database itself (its disk, its file).
 class Error : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Cause { Refused, Busy, Failure };
+    explicit Error(const std::string& what, Cause cause = Cause::Refused) : std::runtime_error(what), cause_(cause) {}
+    Cause cause() const { return cause_; }
+
+private:
+    Cause cause_;
 };
 
 // How a connection reaches its file. Native: an SQLite file through Qt's
@@ -52,6 +61,34 @@ public:
 
     // "QSQLITE" or "QODBC" while open, else empty.
     std::string driverName() const;
+
+    // How long a statement waits for a database that another program holds
+    // locked before it fails as busy. On an SQLite file opened natively it
+    // applies at once; over ODBC from the next Open.
+    static constexpr std::chrono::milliseconds kDefaultBusyTimeout{30000};
+    void setBusyTimeout(std::chrono::milliseconds wait);
+    std::chrono::milliseconds busyTimeout() const;
+
+    // One transaction at a time. On an SQLite file BeginTrans takes the write
+    // lock at once (BEGIN IMMEDIATE), so that no other writer comes between
+    // the statements of the transaction; inside it every statement runs under
+    // a savepoint of its own, and a statement that fails is undone alone while
+    // the others stand. CommitTrans throws Error when the commit fails or when
+    // a statement inside failed for a cause other than a refusal (busy, a
+    // failure of the database); the transaction is then rolled back. When the
+    // database itself rolls the transaction back (a trigger's rule), the rest
+    // of it is refused and CommitTrans ends it without a word.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool inTransaction() const;
+
+    // A posting writes thousands of small transactions. Between these two
+    // calls the write-ahead log of an SQLite file is checkpointed only when it
+    // has grown large, and endImport checkpoints it once; every commit stays
+    // as durable as outside an import. Nothing on other databases.
+    void beginImport();
+    void endImport();
     // Statements prepared on this connection since it opened; a text run again
     // reuses its prepared statement.
     std::size_t preparations() const;

@@ -3,6 +3,7 @@
 
 #include "platform/ado/ado.h"
 #include "platform/ado/connection_impl.h"
+#include "platform/ado/sqlite_run.h"
 #include "platform/ado/value_conversion.h"
 #include "platform/win/cp437.h"
 
@@ -22,20 +23,36 @@ void Command::setCommandText(std::string text) { text_ = std::move(text); }
 std::shared_ptr<Recordset> Command::Execute() {
     if (!connection_ || !connection_->isOpen()) throw Error("Operation is not allowed when the object is closed.");
     if (text_.empty()) throw Error("Command text was not set for the command object.");
-    PreparedStatement& st = connection_->impl().prepared(text_);
-    QSqlQuery& q = *st.query;
+    Connection::Impl& link = connection_->impl();
+    PreparedStatement& st = link.prepared(text_);
     if (static_cast<std::size_t>(st.markers) != params_.size()) {
         throw Error(static_cast<std::size_t>(st.markers) > params_.size()
                         ? "No value given for one or more required parameters."
                         : "Too many values given for the parameters of the statement.");
     }
+    if (st.stmt) return runSqlite(link, st, params_);
+    QSqlQuery& q = *st.query;
     // every marker is bound anew, so nothing of the last run stays behind
-    for (std::size_t i = 0; i < params_.size(); ++i) q.bindValue(static_cast<int>(i), toDriverValue(params_[i]));
+    if (st.sources.empty()) {
+        for (std::size_t i = 0; i < params_.size(); ++i) q.bindValue(static_cast<int>(i), toDriverValue(params_[i]));
+    } else {
+        for (std::size_t i = 0; i < st.sources.size(); ++i)
+            q.bindValue(static_cast<int>(i), toDriverValue(params_[static_cast<std::size_t>(st.sources[i])]));
+    }
     if (!q.exec()) {
         std::string why = q.lastError().databaseText().toStdString();
         if (why.empty()) why = q.lastError().driverText().toStdString();
         q.finish();
-        throw Error(why);
+        // Over ODBC the drivers say it in words: SQLite's "database is
+        // locked", Jet's "Could not update; currently locked".
+        const QString text = QString::fromStdString(why);
+        const Error::Cause cause = text.contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
+                                           text.contains(QLatin1String("busy"), Qt::CaseInsensitive)
+                                       ? Error::Cause::Busy
+                                       : Error::Cause::Refused;
+        if (link.transaction && cause == Error::Cause::Busy && !link.transactionBroken)
+            link.transactionBroken = Error(why, cause);
+        throw Error(why, cause);
     }
     std::vector<std::string> columns;
     std::vector<std::vector<Value>> rows;

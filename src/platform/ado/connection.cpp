@@ -79,7 +79,8 @@ void Connection::Impl::open(const std::string& connectionString) {
         const auto extension = jetExtensionFile();
         if (!extension) throw Error("The Jet extension jetsqlite is missing beside the program; cannot open '" + shown + "' through ODBC.");
         qtDriver = "QODBC";
-        odbcConnect = QString::fromStdString("DRIVER=SQLite3;Database=" + shown + ";LoadExt=" + extension->string() + ";");
+        odbcConnect = QString::fromStdString("DRIVER=SQLite3;Database=" + shown + ";LoadExt=" + extension->string() +
+                                             ";Timeout=" + std::to_string(busyTimeout.count()) + ";");
     }
 
     db = QSqlDatabase::addDatabase(QString::fromLatin1(qtDriver), name);
@@ -115,17 +116,28 @@ void Connection::Impl::open(const std::string& connectionString) {
             close();
             throw;
         }
-        // Every statement of a posting commits on its own, as under Jet. A
-        // write-ahead log with normal syncing keeps each commit cheap without
-        // risking the file: after a crash or a power cut the database is whole,
-        // at worst without its last commits.
+        this->handle = handle;
+        applyBusyTimeout();
+        // A posting commits once per document. A write-ahead log with normal
+        // syncing keeps each commit cheap without risking the file: after a
+        // crash or a power cut the database is whole, at worst without its
+        // last commits.
         sqlite3_exec(handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     }
 }
 
 void Connection::Impl::close() {
+    if (transaction) {
+        try {
+            rollbackTransaction();
+        } catch (const Error&) {
+            // closing ends the transaction whatever the database says
+        }
+    }
     statements.clear();
+    for (SqliteStmt* own : {&begin, &commit, &rollback, &savepoint, &release, &rollbackTo}) own->reset();
+    handle = nullptr;
     if (!name.isEmpty()) {
         if (db.isOpen()) db.close();
         db = QSqlDatabase();
@@ -146,9 +158,21 @@ PreparedStatement& Connection::Impl::prepared(const std::string& text) {
         SqliteStatement s = toSqliteStatement(text);
         sent = std::move(s.text);
         st.markers = s.markers;
+        st.sources = std::move(s.sources);
     } else {
         sent = text;
         st.markers = countMarkers(text);
+    }
+    if (handle) {
+        const std::string utf8 = win::cp437ToUtf8(sent);
+        sqlite3_stmt* raw = nullptr;
+        const int rc = sqlite3_prepare_v3(handle, utf8.c_str(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &raw, nullptr);
+        st.stmt.reset(raw);
+        if (rc != SQLITE_OK) throwSqliteError(handle, rc);
+        if (!raw) throw Error("The statement text holds no statement.");
+        ++preparations;
+        return statements.emplace(text, std::move(st)).first->second;
     }
     st.query = std::make_unique<QSqlQuery>(db);
     st.query->setForwardOnly(true);
@@ -164,6 +188,16 @@ Connection::~Connection() = default;
 void Connection::Open(const std::string& connectionString) { impl_->open(connectionString); }
 void Connection::Close() { impl_->close(); }
 bool Connection::isOpen() const { return impl_->isOpen; }
+
+void Connection::setBusyTimeout(std::chrono::milliseconds wait) {
+    impl_->busyTimeout = wait;
+    impl_->applyBusyTimeout();
+}
+std::chrono::milliseconds Connection::busyTimeout() const { return impl_->busyTimeout; }
+
+void Connection::Impl::applyBusyTimeout() {
+    if (handle) sqlite3_busy_timeout(handle, static_cast<int>(busyTimeout.count()));
+}
 
 std::string Connection::driverName() const { return impl_->isOpen ? impl_->db.driverName().toStdString() : std::string(); }
 std::size_t Connection::preparations() const { return impl_->preparations; }

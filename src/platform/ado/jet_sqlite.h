@@ -1,9 +1,10 @@
 #pragma once
 // Jet's text comparison and Right() on an SQLite connection: the collation
-// "JET" that the company database's text columns carry and the function
-// jet_right() that statements reach through the link. The same code is built
-// into the loadable extension jetsqlite.so for the sqlite3 shell and the
-// SQLite ODBC driver.
+// "JET" (letter case and trailing blanks ignored), the bounds jet_lo() and
+// jet_hi() of the texts Jet takes as equal, and jet_right(). The link puts
+// them into the statements it runs (jet_sql.h); no company database needs
+// them in its schema. The same code is built into the loadable extension
+// jetsqlite.so for the sqlite3 shell and the SQLite ODBC driver.
 #include <filesystem>
 #include <optional>
 

@@ -7,7 +7,8 @@
 #define DALVO_JET_FUNCTIONS_H
 
 
-/* Name of the collation that the company database's text columns carry. */
+/* Name of the collation with Jet's text comparison; the database link puts it
+ * on the comparisons of the statements it runs. */
 #define JET_COLLATION "JET"
 
 /* One character of UTF-8 text; an invalid byte counts as a character of its
@@ -109,12 +110,102 @@ static void jet_right(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_text(ctx, (const char*)s + start, n - start, SQLITE_TRANSIENT);
 }
 
+/* The letters that compare equal to a folded letter: the smallest and the
+ * largest of them by code point (and so by their UTF-8 bytes). */
+static void jet_variants(unsigned folded, unsigned* smallest, unsigned* largest) {
+    unsigned other = folded;
+    if (folded >= 'A' && folded <= 'Z') other = folded + 0x20;
+    else if (folded >= 0xC0 && folded <= 0xDE && folded != 0xD7) other = folded + 0x20;
+    else if (folded == 0x178) other = 0xFF;
+    else if (folded >= 0x391 && folded <= 0x3A9 && folded != 0x3A2) other = folded + 0x20;
+    *smallest = folded < other ? folded : other;
+    *largest = folded < other ? other : folded;
+    if (folded == 0x3A3 && *largest < 0x3C3) *largest = 0x3C3; /* sigma: also the final form 0x3C2 */
+}
+
+static int jet_put_utf8(unsigned char* out, unsigned c) {
+    if (c < 0x80) {
+        out[0] = (unsigned char)c;
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = (unsigned char)(0xC0 | (c >> 6));
+        out[1] = (unsigned char)(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = (unsigned char)(0xE0 | (c >> 12));
+        out[1] = (unsigned char)(0x80 | ((c >> 6) & 0x3F));
+        out[2] = (unsigned char)(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = (unsigned char)(0xF0 | (c >> 18));
+    out[1] = (unsigned char)(0x80 | ((c >> 12) & 0x3F));
+    out[2] = (unsigned char)(0x80 | ((c >> 6) & 0x3F));
+    out[3] = (unsigned char)(0x80 | (c & 0x3F));
+    return 4;
+}
+
+/* jet_lo(x) and jet_hi(x): for a text, the bounds in byte order of every text
+ * that Jet takes as equal to it: each letter in its smallest and in its
+ * largest case, and after the largest a blank and the byte 0xFF, above any
+ * number of trailing blanks. A text column compared between the two bounds
+ * is read through its plain index; the exact comparison (collation JET)
+ * then keeps only the equal ones. Anything but a text is its own bound. */
+static void jet_bound(sqlite3_context* ctx, sqlite3_value* value, int upper) {
+    if (sqlite3_value_type(value) != SQLITE_TEXT) {
+        sqlite3_result_value(ctx, value);
+        return;
+    }
+    const unsigned char* s = sqlite3_value_text(value);
+    const int n = jet_trimmed(s, sqlite3_value_bytes(value));
+    /* a case partner takes at most one byte more than its letter */
+    unsigned char* out = (unsigned char*)sqlite3_malloc(2 * n + 3);
+    if (!out) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    const unsigned char* p = s;
+    const unsigned char* end = s + n;
+    int len = 0;
+    while (p < end) {
+        const unsigned char* start = p;
+        const unsigned c = jet_next_char(&p, end);
+        const unsigned folded = jet_fold(c);
+        unsigned smallest, largest;
+        jet_variants(folded, &smallest, &largest);
+        if (smallest == largest) {
+            /* no case: the bytes as they are (an invalid byte stays itself) */
+            while (start < p) out[len++] = *start++;
+        } else {
+            len += jet_put_utf8(out + len, upper ? largest : smallest);
+        }
+    }
+    if (upper) {
+        out[len++] = ' ';
+        out[len++] = 0xFF;
+    }
+    sqlite3_result_text(ctx, (const char*)out, len, sqlite3_free);
+}
+
+static void jet_lo(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    (void)argc;
+    jet_bound(ctx, argv[0], 0);
+}
+
+static void jet_hi(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    (void)argc;
+    jet_bound(ctx, argv[0], 1);
+}
+
 /* Registers the collation and the functions on one connection. */
 static int jet_register_all(sqlite3* db) {
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     int rc = sqlite3_create_collation(db, JET_COLLATION, SQLITE_UTF8, 0, jet_collate);
-    if (rc != SQLITE_OK) return rc;
-    return sqlite3_create_function(db, "jet_right", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, 0,
-                                   jet_right, 0, 0);
+    if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "jet_right", 2, flags, 0, jet_right, 0, 0);
+    if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "jet_lo", 1, flags, 0, jet_lo, 0, 0);
+    if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "jet_hi", 1, flags, 0, jet_hi, 0, 0);
+    return rc;
 }
 
 #endif
