@@ -196,4 +196,26 @@ TEST(Hostile, DamagedFilesAreErrors) {
     }
 }
 
+// Compound documents whose sector chains come back on themselves (made by
+// make_looping_xls.py): each one is refused as a loop at Open, instead of
+// copying the same sectors until memory runs out. Their sound twin reads.
+TEST(Hostile, LoopingSectorChainsAreRefused) {
+    auto app = excel::Application::create();
+    excel::Worksheet& sound = app->open(excel_tests::fixture("sound.xls")).activeSheet();
+    EXPECT_EQ(sound.name(), "Hoja1");
+    EXPECT_EQ(sound.cell(1, 1).number, 42);
+
+    const std::pair<const char*, const char*> files[] = {
+        {"looping_fat.xls", "looping stream chain of sectors"},
+        {"looping_minifat.xls", "looping stream chain of mini sectors"},
+        {"looping_difat.xls", "looping list of allocation-table sectors"},
+        {"looping_directory.xls", "looping directory chain"},
+    };
+    for (const auto& [name, why] : files) {
+        SCOPED_TRACE(name);
+        const std::string error = openError(excel_tests::fixture(name));
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+    }
+}
+
 }  // namespace
