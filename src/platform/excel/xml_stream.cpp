@@ -1,11 +1,11 @@
 #include "platform/excel/xml_stream.h"
 
-#include <expat.h>
-
+#include <cstdint>
 #include <cstring>
-#include <exception>
+#include <vector>
 
 #include "platform/excel/application.h"
+#include "platform/win/utf8.h"
 
 namespace excel {
 
@@ -20,95 +20,390 @@ const char* attributeValue(const char** attributes, std::string_view name) {
     return nullptr;
 }
 
+namespace {
+
+std::string_view localPart(std::string_view name) {
+    const std::size_t colon = name.rfind(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool isNameChar(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
+           c == '-' || c == '.' || c >= 0x80;
+}
+
+bool startsWith(std::string_view text, std::size_t at, std::string_view head) {
+    return text.size() - at >= head.size() && text.compare(at, head.size(), head) == 0;
+}
+
+// Characters XML allows (after a character reference too).
+bool allowedCode(std::uint32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+}  // namespace
+
+// The reader keeps the bytes of a construct that is cut by the end of a
+// piece and reads it once the rest arrives; everything before it has been
+// handed out as events and is dropped. Every byte is checked once as it
+// arrives: UTF-8 that decodes, and no control characters XML forbids.
 struct XmlStream::Impl {
-    XML_Parser parser = nullptr;
     XmlEvents* events = nullptr;
     std::string part;
-    std::string refused;            // why the document was refused
-    std::exception_ptr failure;     // thrown by an event handler
+    std::string pending;       // bytes not yet read as a whole construct
+    std::uint64_t consumed = 0;  // bytes of the part before `pending`
+    std::vector<std::string> open;  // names of the open elements
+    std::size_t depth = 0;          // how many of `open` are in use
+    bool rootSeen = false, rootClosed = false, started = false;
+    // The checker's state across pieces: continuation bytes still due, and
+    // the bounds of the next one.
+    int due = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    std::uint32_t code = 0;
+    std::string scratch;                // decoded text and attribute values
+    std::vector<std::size_t> offsets;   // of the attribute names and values in scratch
+    std::vector<const char*> attributes;
 
-    void stop(std::string why) {
-        if (refused.empty()) refused = std::move(why);
-        XML_StopParser(parser, XML_FALSE);
+    [[noreturn]] void fail(const std::string& why, std::size_t at) const {
+        throw Error("malformed workbook part " + part + " at byte " + std::to_string(consumed + at) + ": " + why);
+    }
+    [[noreturn]] void refuse(const std::string& why) const {
+        throw Error("refused workbook part " + part + ": " + why);
     }
 
-    static void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
-        auto* self = static_cast<Impl*>(data);
-        try {
-            self->events->startElement(localName(name), attributes);
-        } catch (...) {
-            self->failure = std::current_exception();
-            self->stop("handler failed");
+    void checkBytes(const char* data, std::size_t size) {
+        const auto* p = reinterpret_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            const unsigned char c = p[i];
+            if (due > 0) {
+                if (c < low || c > high) fail("not well-formed (invalid UTF-8)", pending.size() + i);
+                code = (code << 6) | (c & 0x3F);
+                low = 0x80;
+                high = 0xBF;
+                if (--due == 0 && !allowedCode(code)) fail("not well-formed (invalid character)", pending.size() + i);
+                continue;
+            }
+            if (c >= 0x20 && c < 0x80) {
+                // Runs of printable ASCII, eight at a time.
+                while (i + 8 <= size) {
+                    std::uint64_t w;
+                    std::memcpy(&w, p + i, 8);
+                    const std::uint64_t high8 = w & 0x8080808080808080ull;
+                    const std::uint64_t control = (w - 0x2020202020202020ull) & ~w & 0x8080808080808080ull;
+                    if (high8 | control) break;
+                    i += 8;
+                }
+                if (i >= size) break;
+                if (p[i] >= 0x20 && p[i] < 0x80) continue;
+                --i;
+                continue;
+            }
+            if (c == '\t' || c == '\n' || c == '\r') continue;
+            if (c < 0x20) fail("not well-formed (invalid token)", pending.size() + i);
+            if (c >= 0xC2 && c <= 0xDF) {
+                due = 1;
+                code = c & 0x1F;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                due = 2;
+                code = c & 0x0F;
+                if (c == 0xE0) low = 0xA0;
+                if (c == 0xED) high = 0x9F;  // no surrogates
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                due = 3;
+                code = c & 0x07;
+                if (c == 0xF0) low = 0x90;
+                if (c == 0xF4) high = 0x8F;
+            } else {
+                fail("not well-formed (invalid UTF-8)", pending.size() + i);
+            }
         }
     }
-    static void XMLCALL onEnd(void* data, const XML_Char* name) {
-        auto* self = static_cast<Impl*>(data);
-        try {
-            self->events->endElement(localName(name));
-        } catch (...) {
-            self->failure = std::current_exception();
-            self->stop("handler failed");
+
+    // A character or entity reference at text[at] ('&'); appends what it
+    // stands for and returns the position after its ';'.
+    std::size_t reference(std::string_view text, std::size_t at, std::string& out) const {
+        const std::size_t semicolon = text.find(';', at);
+        if (semicolon == std::string_view::npos || semicolon - at > 12) fail("not well-formed (bad reference)", at);
+        const std::string_view name = text.substr(at + 1, semicolon - at - 1);
+        if (name == "lt") {
+            out += '<';
+        } else if (name == "gt") {
+            out += '>';
+        } else if (name == "amp") {
+            out += '&';
+        } else if (name == "quot") {
+            out += '"';
+        } else if (name == "apos") {
+            out += '\'';
+        } else if (name.size() >= 2 && name[0] == '#') {
+            const bool hex = name[1] == 'x';
+            std::uint32_t value = 0;
+            const std::string_view digits = name.substr(hex ? 2 : 1);
+            if (digits.empty()) fail("not well-formed (bad character reference)", at);
+            for (char d : digits) {
+                int v;
+                if (d >= '0' && d <= '9')
+                    v = d - '0';
+                else if (hex && d >= 'a' && d <= 'f')
+                    v = d - 'a' + 10;
+                else if (hex && d >= 'A' && d <= 'F')
+                    v = d - 'A' + 10;
+                else
+                    fail("not well-formed (bad character reference)", at);
+                value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(v);
+                if (value > 0x10FFFF) fail("not well-formed (bad character reference)", at);
+            }
+            if (!allowedCode(value)) fail("reference to invalid character number", at);
+            win::appendUtf8(out, value);
+        } else {
+            fail("undefined entity", at);
         }
+        return semicolon + 1;
     }
-    static void XMLCALL onText(void* data, const XML_Char* text, int length) {
-        auto* self = static_cast<Impl*>(data);
-        try {
-            self->events->text(std::string_view(text, static_cast<std::size_t>(length)));
-        } catch (...) {
-            self->failure = std::current_exception();
-            self->stop("handler failed");
+
+    // Character data between tags: references replaced, line ends made "\n".
+    void characterData(std::string_view raw, std::size_t at) {
+        if (depth == 0) {
+            for (char c : raw)
+                if (!isSpace(c)) fail(rootClosed ? "junk after document element" : "syntax error", at);
+            return;
         }
+        if (raw.find_first_of("&\r") == std::string_view::npos) {
+            events->text(raw);
+            return;
+        }
+        scratch.clear();
+        for (std::size_t i = 0; i < raw.size();) {
+            const char c = raw[i];
+            if (c == '&') {
+                i = reference(raw, i, scratch);
+            } else if (c == '\r') {
+                scratch += '\n';
+                i += (i + 1 < raw.size() && raw[i + 1] == '\n') ? 2 : 1;
+            } else {
+                scratch += c;
+                ++i;
+            }
+        }
+        events->text(scratch);
     }
-    static void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-        static_cast<Impl*>(data)->stop("document type declarations are not allowed");
+
+    // Reads the construct at pending[at] ('<'); returns the position after
+    // it, or npos when the piece ends inside it.
+    std::size_t markup(std::size_t at, bool last) {
+        const std::string_view text(pending);
+        if (text.size() - at < 2) return last ? (fail("unclosed token", at), 0) : std::string_view::npos;
+        const char second = text[at + 1];
+        if (second == '?') {
+            const std::size_t end = text.find("?>", at + 2);
+            if (end == std::string_view::npos) return last ? (fail("unclosed token", at), 0) : end;
+            return end + 2;
+        }
+        if (second == '!') {
+            if (text.size() - at < 9 && !last) return std::string_view::npos;
+            if (startsWith(text, at, "<!--")) {
+                const std::size_t end = text.find("-->", at + 4);
+                if (end == std::string_view::npos) return last ? (fail("unclosed token", at), 0) : end;
+                return end + 3;
+            }
+            if (startsWith(text, at, "<![CDATA[")) {
+                if (depth == 0) fail("syntax error", at);
+                const std::size_t end = text.find("]]>", at + 9);
+                if (end == std::string_view::npos) return last ? (fail("unclosed CDATA section", at), 0) : end;
+                const std::string_view body = text.substr(at + 9, end - at - 9);
+                if (body.find('\r') == std::string_view::npos) {
+                    events->text(body);
+                } else {
+                    scratch.clear();
+                    for (std::size_t i = 0; i < body.size(); ++i) {
+                        if (body[i] != '\r') {
+                            scratch += body[i];
+                        } else {
+                            scratch += '\n';
+                            if (i + 1 < body.size() && body[i + 1] == '\n') ++i;
+                        }
+                    }
+                    events->text(scratch);
+                }
+                return end + 3;
+            }
+            if (startsWith(text, at, "<!DOCTYPE")) refuse("document type declarations are not allowed");
+            fail("syntax error", at);
+        }
+        if (second == '/') return endTag(text, at, last);
+        return startTag(text, at, last);
     }
-    static void XMLCALL onEntity(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
-                                 const XML_Char*, const XML_Char*, const XML_Char*) {
-        static_cast<Impl*>(data)->stop("entity declarations are not allowed");
+
+    std::size_t endTag(std::string_view text, std::size_t at, bool last) {
+        std::size_t i = at + 2;
+        while (i < text.size() && isNameChar(static_cast<unsigned char>(text[i]))) ++i;
+        const std::string_view name = text.substr(at + 2, i - at - 2);
+        while (i < text.size() && isSpace(text[i])) ++i;
+        if (i >= text.size()) return last ? (fail("unclosed token", at), 0) : std::string_view::npos;
+        if (text[i] != '>' || name.empty()) fail("not well-formed (invalid token)", at);
+        if (depth == 0 || open[depth - 1] != name) fail("mismatched tag", at);
+        --depth;
+        if (depth == 0) rootClosed = true;
+        events->endElement(localPart(name));
+        return i + 1;
     }
-    static int XMLCALL onExternal(XML_Parser parser, const XML_Char*, const XML_Char*, const XML_Char*,
-                                  const XML_Char*) {
-        static_cast<Impl*>(XML_GetUserData(parser))->refused = "external entities are not allowed";
-        return XML_STATUS_ERROR;
+
+    std::size_t startTag(std::string_view text, std::size_t at, bool last) {
+        const std::size_t npos = std::string_view::npos;
+        std::size_t i = at + 1;
+        while (i < text.size() && isNameChar(static_cast<unsigned char>(text[i]))) ++i;
+        const std::string_view name = text.substr(at + 1, i - at - 1);
+        if (i >= text.size()) return last ? (fail("unclosed token", at), 0) : npos;
+        if (name.empty()) fail("not well-formed (invalid token)", at);
+        scratch.clear();
+        offsets.clear();
+        bool empty = false;
+        for (;;) {
+            const std::size_t before = i;
+            while (i < text.size() && isSpace(text[i])) ++i;
+            if (i >= text.size()) return last ? (fail("unclosed token", at), 0) : npos;
+            if (text[i] == '>') {
+                ++i;
+                break;
+            }
+            if (text[i] == '/') {
+                if (i + 1 >= text.size()) return last ? (fail("unclosed token", at), 0) : npos;
+                if (text[i + 1] != '>') fail("not well-formed (invalid token)", i);
+                i += 2;
+                empty = true;
+                break;
+            }
+            if (before == i) fail("not well-formed (invalid token)", i);  // no blank before an attribute
+            const std::size_t nameStart = i;
+            while (i < text.size() && isNameChar(static_cast<unsigned char>(text[i]))) ++i;
+            const std::string_view attribute = text.substr(nameStart, i - nameStart);
+            while (i < text.size() && isSpace(text[i])) ++i;
+            if (i >= text.size()) return last ? (fail("unclosed token", at), 0) : npos;
+            if (attribute.empty() || text[i] != '=') fail("not well-formed (invalid token)", i);
+            ++i;
+            while (i < text.size() && isSpace(text[i])) ++i;
+            if (i >= text.size()) return last ? (fail("unclosed token", at), 0) : npos;
+            const char quote = text[i];
+            if (quote != '"' && quote != '\'') fail("not well-formed (invalid token)", i);
+            const std::size_t close = text.find(quote, i + 1);
+            if (close == npos) return last ? (fail("unclosed token", at), 0) : npos;
+            const std::string_view raw = text.substr(i + 1, close - i - 1);
+            if (raw.find('<') != npos) fail("not well-formed (invalid token)", i);
+            offsets.push_back(scratch.size());
+            scratch.append(attribute);
+            scratch += '\0';
+            offsets.push_back(scratch.size());
+            attributeValueInto(raw, i + 1);
+            scratch += '\0';
+            i = close + 1;
+        }
+        if (rootClosed) fail("junk after document element", at);
+        rootSeen = true;
+        attributes.clear();
+        for (std::size_t k = 0; k < offsets.size(); k += 2) {
+            const char* attributeName = scratch.data() + offsets[k];
+            for (std::size_t j = 0; j < k; j += 2)
+                if (std::strcmp(attributes[j], attributeName) == 0) fail("duplicate attribute", at);
+            attributes.push_back(attributeName);
+            attributes.push_back(scratch.data() + offsets[k + 1]);
+        }
+        attributes.push_back(nullptr);
+        const std::string_view local = localPart(name);
+        if (!empty) {
+            if (open.size() <= depth) open.emplace_back();
+            open[depth].assign(name);
+            ++depth;
+        }
+        events->startElement(local, attributes.data());
+        if (empty) {
+            if (depth == 0) rootClosed = true;
+            events->endElement(local);
+        }
+        return i;
+    }
+
+    // An attribute value: references replaced, each blank character a space.
+    void attributeValueInto(std::string_view raw, std::size_t at) {
+        for (std::size_t i = 0; i < raw.size();) {
+            const char c = raw[i];
+            if (c == '&') {
+                i = reference(raw, i, scratch);
+            } else if (c == '\r') {
+                scratch += ' ';
+                i += (i + 1 < raw.size() && raw[i + 1] == '\n') ? 2 : 1;
+            } else if (c == '\n' || c == '\t') {
+                scratch += ' ';
+                ++i;
+            } else {
+                scratch += c;
+                ++i;
+            }
+        }
+        (void)at;
+    }
+
+    void read(bool last) {
+        const std::string_view text(pending);
+        std::size_t at = 0;
+        if (!started) {
+            if (text.size() < 3 && !last) return;
+            started = true;
+            if (startsWith(text, 0, "\xEF\xBB\xBF")) at = 3;  // byte order mark
+        }
+        while (at < text.size()) {
+            if (text[at] != '<') {
+                const std::size_t next = text.find('<', at);
+                if (next == std::string_view::npos && !last) {
+                    // Long text arrives in pieces; a reference or line end
+                    // cut by the piece waits for the rest.
+                    if (text.size() - at < 4096) break;
+                    std::size_t cut = text.size();
+                    const std::size_t amp = text.rfind('&');
+                    if (amp != std::string_view::npos && amp >= at && text.find(';', amp) == std::string_view::npos)
+                        cut = amp;
+                    if (cut > at && text[cut - 1] == '\r') --cut;
+                    while (cut > at && (static_cast<unsigned char>(text[cut - 1]) & 0xC0) == 0x80) --cut;
+                    if (cut > at && static_cast<unsigned char>(text[cut - 1]) >= 0xC0) --cut;
+                    characterData(text.substr(at, cut - at), at);
+                    at = cut;
+                    break;
+                }
+                const std::size_t end = next == std::string_view::npos ? text.size() : next;
+                characterData(text.substr(at, end - at), at);
+                at = end;
+                continue;
+            }
+            const std::size_t after = markup(at, last);
+            if (after == std::string_view::npos) break;
+            at = after;
+        }
+        consumed += at;
+        pending.erase(0, at);
     }
 };
 
 XmlStream::XmlStream(XmlEvents& events, std::string partName) : impl_(std::make_unique<Impl>()) {
     impl_->events = &events;
     impl_->part = std::move(partName);
-    impl_->parser = XML_ParserCreate("UTF-8");
-    if (!impl_->parser) throw Error("out of memory reading " + impl_->part);
-    XML_SetUserData(impl_->parser, impl_.get());
-    XML_SetElementHandler(impl_->parser, &Impl::onStart, &Impl::onEnd);
-    XML_SetCharacterDataHandler(impl_->parser, &Impl::onText);
-    XML_SetStartDoctypeDeclHandler(impl_->parser, &Impl::onDoctype);
-    XML_SetEntityDeclHandler(impl_->parser, &Impl::onEntity);
-    XML_SetExternalEntityRefHandler(impl_->parser, &Impl::onExternal);
-    XML_SetParamEntityParsing(impl_->parser, XML_PARAM_ENTITY_PARSING_NEVER);
 }
 
-XmlStream::~XmlStream() { XML_ParserFree(impl_->parser); }
-
-void XmlStream::check(int status) {
-    if (impl_->failure) std::rethrow_exception(impl_->failure);
-    if (!impl_->refused.empty()) throw Error("refused workbook part " + impl_->part + ": " + impl_->refused);
-    if (status != XML_STATUS_OK) {
-        throw Error("malformed workbook part " + impl_->part + " at line " +
-                    std::to_string(XML_GetCurrentLineNumber(impl_->parser)) + ": " +
-                    XML_ErrorString(XML_GetErrorCode(impl_->parser)));
-    }
-}
+XmlStream::~XmlStream() = default;
 
 void XmlStream::feed(const char* data, std::size_t size) {
-    constexpr std::size_t kPiece = 1 << 30;
-    while (size > 0) {
-        const std::size_t n = size < kPiece ? size : kPiece;
-        check(XML_Parse(impl_->parser, data, static_cast<int>(n), XML_FALSE));
-        data += n;
-        size -= n;
-    }
+    impl_->checkBytes(data, size);
+    impl_->pending.append(data, size);
+    impl_->read(false);
 }
 
-void XmlStream::finish() { check(XML_Parse(impl_->parser, "", 0, XML_TRUE)); }
+void XmlStream::finish() {
+    if (impl_->due > 0) impl_->fail("not well-formed (invalid UTF-8)", impl_->pending.size());
+    impl_->read(true);
+    if (!impl_->pending.empty()) impl_->fail("unclosed token", 0);
+    if (!impl_->rootSeen) impl_->fail("no element found", 0);
+    if (impl_->depth > 0) impl_->fail("no element found", 0);
+}
 
 }  // namespace excel

@@ -1,8 +1,12 @@
 #pragma once
-// A streaming XML reader over expat for workbook parts: elements and text
-// arrive as events, element and attribute names without their namespace
-// prefix. Document types, entity declarations and external entities are
-// refused, so a part cannot pull in files or expand entities.
+// A streaming XML reader for workbook parts: elements and text arrive as
+// events, element names without their namespace prefix. It reads what
+// workbook parts are made of (elements, attributes, text, the five
+// predefined entities and character references, CDATA, comments,
+// processing instructions) and checks that the part is well formed UTF-8
+// XML. A document type is refused, so a part can neither declare entities
+// nor pull in files. Written for speed on sheets of many thousand rows: a
+// piece is scanned once, with no copy of plain text and values.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,7 +41,6 @@ public:
     void finish();
 
 private:
-    void check(int status);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,0 +1,63 @@
+#pragma once
+// An .xlsx sheet read straight from its part as the cells are asked for,
+// without keeping the sheet: memory stays flat however many rows it has.
+//
+// Opening the sheet reads the part once without keeping any cell: that
+// checks it all (a broken part fails at Open, as before), counts the rows of
+// the used range, and tells whether the file lists its cells in order, as
+// every spreadsheet program writes them. Only then is the sheet streamed;
+// one that lists cells out of order is kept whole (SheetData), because a
+// later cell may replace an earlier one.
+//
+// Cells are read forward: a window holds the row asked for and the rows
+// inflated with it; asking for a later row moves the window on, asking for
+// an earlier one reads the part again from its start.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/excel/shared_strings.h"
+#include "platform/excel/sheet_cells.h"
+#include "platform/excel/stored_cell.h"
+#include "platform/excel/zip_package.h"
+
+namespace excel {
+
+// What the first reading of a sheet part found.
+struct SheetSurvey {
+    int usedRows = 0;
+    bool inOrder = true;  // every cell after the one before it, none twice
+};
+
+struct SheetPart {
+    const ZipPackage* package;
+    std::string part;
+    std::string name;  // code page 437
+    bool date1904;
+    std::shared_ptr<const SharedStrings> sharedStrings;
+    std::shared_ptr<const std::vector<bool>> dateStyles;
+};
+
+// Reads the part through once into `sink`.
+void readSheetPart(const SheetPart& sheet, CellSink& sink);
+
+// Reads the part through once, keeping nothing. Throws Error.
+SheetSurvey surveySheet(const SheetPart& sheet);
+
+class StreamedSheet : public SheetCells {
+public:
+    StreamedSheet(SheetPart sheet, int usedRows);
+    ~StreamedSheet() override;
+
+    const std::string& name() const override { return name_; }
+    int usedRangeRowCount() const override { return usedRows_; }
+    CellValue value(int row, int column) const override;
+
+private:
+    class Reading;
+    std::string name_;
+    int usedRows_;
+    std::unique_ptr<Reading> reading_;  // the reading position, moved by reads
+};
+
+}  // namespace excel
