@@ -24,6 +24,9 @@ public:
                      std::string_view text) = 0;
     // The used range the file declares (first and last row).
     virtual void declareUsedRows(int firstRow, int lastRow) = 0;
+    // False when only the positions and kinds matter: texts may then come
+    // empty (numbers are still read, so that a malformed one is found).
+    virtual bool keepsValues() const { return true; }
 };
 
 // UsedRange.Rows.Count from the rows that hold cells and the range the file

@@ -32,10 +32,10 @@ std::string programText(std::string_view utf8) {
 
 namespace {
 
-int parseIndex(const char* text, int fallback) {
+int parseIndex(std::optional<std::string_view> text, int fallback) {
     if (!text) return fallback;
     int value = 0;
-    const std::string_view s(text);
+    const std::string_view s(*text);
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (ec != std::errc() || end != s.data() + s.size() || value < 0) return fallback;
     return value;
@@ -45,16 +45,21 @@ int parseIndex(const char* text, int fallback) {
 
 SheetEvents::SheetEvents(CellSink& sink, const std::string& sheetName, const std::vector<bool>& dateStyles,
                          bool date1904, std::size_t sharedCount)
-    : sink_(sink), name_(sheetName), dateStyles_(dateStyles), date1904_(date1904), sharedCount_(sharedCount) {}
+    : sink_(sink),
+      name_(sheetName),
+      dateStyles_(dateStyles),
+      date1904_(date1904),
+      sharedCount_(sharedCount),
+      keepsValues_(sink.keepsValues()) {}
 
-void SheetEvents::startElement(std::string_view name, const char** attributes) {
+void SheetEvents::startElement(std::string_view name, const XmlAttributes& attributes) {
     if (name == "c" && inData_) {
         startCell(attributes);
     } else if (name == "v" && inCell_) {
         capture_ = true;
         hasValue_ = true;
     } else if (name == "row" && inData_) {
-        const char* r = attributeValue(attributes, "r");
+        const auto r = attributeValue(attributes, "r");
         int number = r ? parseIndex(r, -1) : row_ + 1;
         if (number < 1 || number > limits::kMaxRows) throw Error("row number out of range in " + name_);
         row_ = number;
@@ -62,8 +67,8 @@ void SheetEvents::startElement(std::string_view name, const char** attributes) {
     } else if (name == "sheetData") {
         inData_ = true;
     } else if (name == "dimension") {
-        const char* ref = attributeValue(attributes, "ref");
-        if (const auto range = ref ? parseRangeReference(ref) : std::nullopt)
+        const auto ref = attributeValue(attributes, "ref");
+        if (const auto range = ref ? parseRangeReference(*ref) : std::nullopt)
             sink_.declareUsedRows(range->first.row, range->second.row);
     } else if (!inData_) {
         return;
@@ -91,25 +96,30 @@ void SheetEvents::endElement(std::string_view name) {
     }
 }
 
-void SheetEvents::startCell(const char** attributes) {
+void SheetEvents::startCell(const XmlAttributes& attributes) {
     if (row_ == 0) row_ = 1;  // a cell outside any row element
-    const char* r = attributeValue(attributes, "r");
+    std::optional<std::string_view> r, t, s;
+    for (const XmlAttribute& a : attributes) {
+        if (a.local == "r") r = a.value;
+        else if (a.local == "t") t = a.value;
+        else if (a.local == "s") s = a.value;
+    }
     if (r) {
-        const auto position = parseCellReference(r);
-        if (!position) throw Error(std::string("malformed cell reference \"") + r + "\" in " + name_);
+        const auto position = parseCellReference(*r);
+        if (!position) throw Error("malformed cell reference \"" + std::string(*r) + "\" in " + name_);
         row_ = position->row;
         column_ = position->column;
     } else {
         ++column_;
         if (column_ > limits::kMaxColumns) throw Error("column out of range in " + name_);
     }
-    const char* t = attributeValue(attributes, "t");
-    const std::size_t length = t ? std::strlen(t) : 0;
-    if (!t || length >= sizeof type_)
-        std::strcpy(type_, t ? "?" : "n");  // an unknown long type reads as a number, as before
-    else
-        std::memcpy(type_, t, length + 1);
-    style_ = parseIndex(attributeValue(attributes, "s"), 0);
+    if (!t || t->size() >= sizeof type_) {
+        std::strcpy(type_, t ? "?" : "n");  // an unknown long type reads as a number
+    } else {
+        std::memcpy(type_, t->data(), t->size());
+        type_[t->size()] = '\0';
+    }
+    style_ = parseIndex(s, 0);
     inCell_ = true;
     hasValue_ = false;
     value_.clear();
@@ -145,11 +155,11 @@ void SheetEvents::endCell() {
                         name_);
         add(Stored::SharedText, 0, static_cast<std::uint32_t>(index));
     } else if (type == "str" || type == "inlineStr") {
-        add(Stored::OwnText, 0, 0, programText(value_));
+        add(Stored::OwnText, 0, 0, keepsValues_ ? programText(value_) : std::string());
     } else if (type == "b") {
         add(Stored::Logical, number() != 0 ? 1 : 0);
     } else if (type == "e") {
-        add(Stored::Error, 0, 0, win::utf8ToCp437(value_));
+        add(Stored::Error, 0, 0, keepsValues_ ? win::utf8ToCp437(value_) : std::string());
     } else if (type == "d") {
         addIsoDate();
     } else {

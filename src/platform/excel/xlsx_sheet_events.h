@@ -25,14 +25,14 @@ public:
     SheetEvents(CellSink& sink, const std::string& sheetName, const std::vector<bool>& dateStyles, bool date1904,
                 std::size_t sharedCount);
 
-    void startElement(std::string_view name, const char** attributes) override;
+    void startElement(std::string_view name, const XmlAttributes& attributes) override;
     void endElement(std::string_view name) override;
     void text(std::string_view text) override {
         if (capture_) value_.append(text);
     }
 
 private:
-    void startCell(const char** attributes);
+    void startCell(const XmlAttributes& attributes);
     void endCell();
     void addIsoDate();
     double number() const;
@@ -48,6 +48,7 @@ private:
     const std::vector<bool>& dateStyles_;
     bool date1904_;
     std::size_t sharedCount_;
+    bool keepsValues_;
     bool inData_ = false, inCell_ = false, inInline_ = false, capture_ = false, hasValue_ = false;
     int phonetic_ = 0;
     int row_ = 0, column_ = 0, style_ = 0;

@@ -1,8 +1,15 @@
 #include "platform/excel/xlsx_sheet_stream.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "platform/excel/limits.h"
+#include "platform/excel/part_pipe.h"
+#include "platform/excel/read_guard.h"
 #include "platform/excel/xlsx_sheet_events.h"
 #include "platform/excel/xml_stream.h"
 
@@ -21,6 +28,7 @@ std::unique_ptr<SheetEvents> eventsFor(const SheetPart& sheet, CellSink& sink) {
 class Survey : public CellSink {
 public:
     explicit Survey(const std::string& name) : name_(name) {}
+    bool keepsValues() const override { return false; }
     void add(int row, int column, Stored, double, std::uint32_t, std::string_view) override {
         if (row < 1 || row > limits::kMaxRows || column < 1 || column > limits::kMaxColumns)
             throw Error("cell position outside the sheet in " + name_);
@@ -46,9 +54,9 @@ private:
 void readSheetPart(const SheetPart& sheet, CellSink& sink) {
     const auto events = eventsFor(sheet, sink);
     XmlStream xml(*events, sheet.part);
-    const auto reader = sheet.package->open(sheet.part);
-    std::vector<char> buffer(kPiece);
-    while (const std::size_t n = reader->read(buffer.data(), buffer.size())) xml.feed(buffer.data(), n);
+    PartPipe pipe(sheet.package->open(sheet.part), kPiece);
+    while (const std::size_t n = pipe.read(xml.room(kPiece))) xml.commit(n);
+    xml.commit(0);
     xml.finish();
 }
 
@@ -58,14 +66,137 @@ SheetSurvey surveySheet(const SheetPart& sheet) {
     return survey.result();
 }
 
+// The cells read from a stretch of the part: a batch, handed from the
+// reading thread to the sheet.
+struct Batch {
+    struct Cell {
+        int row, column;
+        double number;
+        std::uint32_t text, length;  // OwnText, Error: in texts; SharedText: table index
+        Stored kind;
+    };
+    std::vector<Cell> cells;
+    std::string texts;
+    bool last = false;  // the part ends here
+    std::size_t bytes() const { return cells.size() * sizeof(Cell) + texts.size(); }
+};
+
+// The reading thread: inflates and reads the part from its start, a batch
+// of cells per piece, and keeps at most kAhead bytes of batches ahead of the
+// sheet, so that reading the XML overlaps with what the caller does with the
+// cells, and memory stays bounded. It opens the file on its own, since a
+// zip archive cannot serve two threads.
+class Prefetch : private CellSink {
+public:
+    static constexpr std::size_t kAhead = 16u * 1024 * 1024;
+
+    Prefetch(const SheetPart& sheet, int floor) : sheet_(sheet), floor_(floor) {
+        worker_ = std::thread(&Prefetch::work, this);
+    }
+    ~Prefetch() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        worker_.join();
+    }
+    Prefetch(const Prefetch&) = delete;
+    Prefetch& operator=(const Prefetch&) = delete;
+
+    // The next batch, waiting for it; rethrows where the part fails.
+    Batch next() {
+        Batch batch;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            // Batches read before a failure come first.
+            changed_.wait(lock, [&] { return !ready_.empty() || failure_; });
+            if (ready_.empty()) std::rethrow_exception(failure_);
+            batch = std::move(ready_.front());
+            ready_.pop_front();
+            queued_ -= batch.bytes();
+        }
+        changed_.notify_all();
+        return batch;
+    }
+
+private:
+    void add(int row, int column, Stored kind, double number, std::uint32_t shared, std::string_view text) override {
+        if (row < floor_) return;  // before the row the reading started for
+        Batch::Cell cell{row, column, number, shared, 0, kind};
+        if (kind == Stored::OwnText || kind == Stored::Error) {
+            cell.text = static_cast<std::uint32_t>(filling_.texts.size());
+            cell.length = static_cast<std::uint32_t>(text.size());
+            filling_.texts.append(text);
+        }
+        filling_.cells.push_back(cell);
+    }
+    void declareUsedRows(int, int) override {}
+
+    // Hands the batch over; false when the sheet no longer wants any.
+    bool hand(Batch batch) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || queued_ < kAhead; });
+        if (stop_) return false;
+        queued_ += batch.bytes();
+        ready_.push_back(std::move(batch));
+        lock.unlock();
+        changed_.notify_all();
+        return true;
+    }
+
+    void work() {
+        try {
+            readGuarded("Cells", [&] {
+                ZipPackage package(sheet_.file);
+                PartPipe pipe(package.open(sheet_.part), kPiece);
+                const auto events = eventsFor(sheet_, *this);
+                XmlStream xml(*events, sheet_.part);
+                for (;;) {
+                    const std::size_t n = pipe.read(xml.room(kPiece));
+                    xml.commit(n);
+                    if (n == 0) {
+                        xml.finish();
+                        filling_.last = true;
+                    }
+                    const bool last = filling_.last;
+                    if (!hand(std::move(filling_))) return;
+                    filling_ = Batch{};
+                    if (last) return;
+                }
+            });
+        } catch (...) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                failure_ = std::current_exception();
+            }
+            changed_.notify_all();
+        }
+    }
+
+    const SheetPart& sheet_;
+    const int floor_;
+    Batch filling_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Batch> ready_;
+    std::size_t queued_ = 0;  // bytes in ready_
+    std::exception_ptr failure_;  // the part cannot be read past the last batch
+    bool stop_ = false;
+    std::thread worker_;
+};
+
 // The window over the part: the cells of the rows from `floor_` on that
 // have been read, in file order (which the survey found to be sheet order).
-class StreamedSheet::Reading : public CellSink {
+class StreamedSheet::Reading {
 public:
-    explicit Reading(SheetPart sheet) : sheet_(std::move(sheet)), buffer_(kPiece) {}
+    explicit Reading(SheetPart sheet) : sheet_(std::move(sheet)) {}
+
+    // Starts reading ahead before the cells are asked for.
+    void start() { restart(1); }
 
     CellValue value(int row, int column) {
-        if (row < floor_ || !xml_) restart(row);
+        if (row < floor_ || !prefetch_) restart(row);
         moveTo(row);
         const Cell* cell = find(row, column);
         if (!cell) return CellValue{};
@@ -78,63 +209,55 @@ public:
     }
 
 private:
-    struct Cell {
-        int row, column;
-        double number;
-        std::uint32_t text, length;  // OwnText, Error: in texts_; SharedText: table index
-        Stored kind;
-    };
-
-    void add(int row, int column, Stored kind, double number, std::uint32_t shared, std::string_view text) override {
-        if (row < floor_) return;  // passed over on the way to a later row
-        Cell cell{row, column, number, shared, 0, kind};
-        if (kind == Stored::OwnText || kind == Stored::Error) {
-            cell.text = static_cast<std::uint32_t>(texts_.size());
-            cell.length = static_cast<std::uint32_t>(text.size());
-            texts_.append(text);
-        }
-        window_.push_back(cell);
-    }
-    void declareUsedRows(int, int) override {}
+    using Cell = Batch::Cell;
 
     void restart(int row) {
-        xml_.reset();
-        events_.reset();
-        reader_.reset();
+        prefetch_.reset();
         window_.clear();
         texts_.clear();
+        first_ = 0;
         next_ = 0;
         floor_ = row;
         atEnd_ = false;
-        reader_ = sheet_.package->open(sheet_.part);
-        events_ = eventsFor(sheet_, *this);
-        xml_ = std::make_unique<XmlStream>(*events_, sheet_.part);
+        prefetch_ = std::make_unique<Prefetch>(sheet_, row);
     }
 
-    // Reads on until the row is whole (a later row has begun, or the part
-    // ended), dropping the rows before it.
+    // Takes batches until the row is whole (a later row has begun, or the
+    // part ended), dropping the rows before it.
     void moveTo(int row) {
         if (row > floor_) {
             drop(row);
             floor_ = row;
         }
-        while (!atEnd_ && (window_.empty() || window_.back().row <= row)) {
-            const std::size_t n = reader_->read(buffer_.data(), buffer_.size());
-            if (n == 0) {
-                xml_->finish();
-                atEnd_ = true;
-            } else {
-                xml_->feed(buffer_.data(), n);
+        while (!atEnd_ && (window_.size() == first_ || window_.back().row <= row)) {
+            Batch batch;
+            try {
+                batch = prefetch_->next();
+            } catch (...) {
+                prefetch_.reset();  // the next read starts again
+                throw;
+            }
+            atEnd_ = batch.last;
+            const auto base = static_cast<std::uint32_t>(texts_.size());
+            texts_.append(batch.texts);
+            for (Cell cell : batch.cells) {
+                if (cell.row < floor_) continue;
+                if (cell.kind == Stored::OwnText || cell.kind == Stored::Error) cell.text += base;
+                window_.push_back(cell);
             }
         }
     }
 
+    // The window's cells before `first_` belong to rows already passed; they
+    // are dropped in one go once they are the greater part.
     void drop(int row) {
-        const auto keep = std::find_if(window_.begin(), window_.end(), [row](const Cell& c) { return c.row >= row; });
-        if (keep == window_.begin()) return;
-        window_.erase(window_.begin(), keep);
-        next_ = 0;
-        // The texts of the dropped rows go too, once nothing kept uses them.
+        while (first_ < window_.size() && window_[first_].row < row) ++first_;
+        if (next_ < first_) next_ = first_;
+        if (first_ == 0 || first_ * 2 < window_.size()) return;
+        window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(first_));
+        next_ -= first_;
+        first_ = 0;
+        // The texts of the dropped rows go too.
         if (window_.empty()) {
             texts_.clear();
         } else if (texts_.size() > kPiece) {
@@ -154,7 +277,8 @@ private:
         std::size_t at = next_;
         if (at >= window_.size() || window_[at].row != row || window_[at].column != column) {
             at = static_cast<std::size_t>(
-                std::lower_bound(window_.begin(), window_.end(), std::make_pair(row, column),
+                std::lower_bound(window_.begin() + static_cast<std::ptrdiff_t>(first_), window_.end(),
+                                 std::make_pair(row, column),
                                  [&](const Cell& c, const std::pair<int, int>& p) { return before(c, p.first, p.second); }) -
                 window_.begin());
         }
@@ -165,19 +289,19 @@ private:
     }
 
     SheetPart sheet_;
-    std::unique_ptr<ZipPackage::Reader> reader_;
-    std::unique_ptr<SheetEvents> events_;
-    std::unique_ptr<XmlStream> xml_;
+    std::unique_ptr<Prefetch> prefetch_;
     bool atEnd_ = true;
     int floor_ = 1;  // rows below it are behind the reading position
     std::vector<Cell> window_;
-    std::size_t next_ = 0;  // where the next read along a row is likely to be
+    std::size_t first_ = 0;  // the first cell of the rows not yet passed
+    std::size_t next_ = 0;   // where the next read along a row is likely to be
     std::string texts_;
-    std::vector<char> buffer_;
 };
 
-StreamedSheet::StreamedSheet(SheetPart sheet, int usedRows)
-    : name_(sheet.name), usedRows_(usedRows), reading_(std::make_unique<Reading>(std::move(sheet))) {}
+StreamedSheet::StreamedSheet(SheetPart sheet)
+    : name_(sheet.name), reading_(std::make_unique<Reading>(std::move(sheet))) {
+    reading_->start();
+}
 
 StreamedSheet::~StreamedSheet() = default;
 

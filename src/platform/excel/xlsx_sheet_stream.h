@@ -9,9 +9,11 @@
 // one that lists cells out of order is kept whole (SheetData), because a
 // later cell may replace an earlier one.
 //
-// Cells are read forward: a window holds the row asked for and the rows
-// inflated with it; asking for a later row moves the window on, asking for
-// an earlier one reads the part again from its start.
+// Cells are read forward: a thread of the sheet's own reads the part ahead
+// of the caller, a bounded stretch at a time; a window holds the row asked
+// for and the rows read with it. Asking for a later row moves the window on,
+// asking for an earlier one reads the part again from its start.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,7 @@ struct SheetSurvey {
 };
 
 struct SheetPart {
+    std::filesystem::path file;
     const ZipPackage* package;
     std::string part;
     std::string name;  // code page 437
@@ -46,7 +49,10 @@ SheetSurvey surveySheet(const SheetPart& sheet);
 
 class StreamedSheet : public SheetCells {
 public:
-    StreamedSheet(SheetPart sheet, int usedRows);
+    // Starts reading the part ahead at once; the row count follows from the
+    // survey, which may run meanwhile.
+    explicit StreamedSheet(SheetPart sheet);
+    void setUsedRows(int rows) { usedRows_ = rows; }
     ~StreamedSheet() override;
 
     const std::string& name() const override { return name_; }
@@ -56,7 +62,7 @@ public:
 private:
     class Reading;
     std::string name_;
-    int usedRows_;
+    int usedRows_ = 0;
     std::unique_ptr<Reading> reading_;  // the reading position, moved by reads
 };
 

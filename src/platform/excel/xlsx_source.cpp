@@ -64,14 +64,12 @@ bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-bool truthy(const char* value) {
-    return value && (std::string_view(value) == "1" || std::string_view(value) == "true");
-}
+bool truthy(std::optional<std::string_view> value) { return value && (*value == "1" || *value == "true"); }
 
-int parseIndex(const char* text, int fallback) {
+int parseIndex(std::optional<std::string_view> text, int fallback) {
     if (!text) return fallback;
     int value = 0;
-    const std::string_view s(text);
+    const std::string_view s(*text);
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (ec != std::errc() || end != s.data() + s.size() || value < 0) return fallback;
     return value;
@@ -85,14 +83,14 @@ struct Relationship {
 class RelationshipsEvents : public XmlEvents {
 public:
     std::map<std::string, Relationship> byId;
-    void startElement(std::string_view name, const char** attributes) override {
+    void startElement(std::string_view name, const XmlAttributes& attributes) override {
         if (name != "Relationship") return;
-        const char* id = attributeValue(attributes, "Id");
-        const char* type = attributeValue(attributes, "Type");
-        const char* target = attributeValue(attributes, "Target");
-        const char* mode = attributeValue(attributes, "TargetMode");
-        if (!id || !target || (mode && std::string_view(mode) == "External")) return;
-        byId[id] = Relationship{type ? type : "", target};
+        const auto id = attributeValue(attributes, "Id");
+        const auto type = attributeValue(attributes, "Type");
+        const auto target = attributeValue(attributes, "Target");
+        const auto mode = attributeValue(attributes, "TargetMode");
+        if (!id || !target || (mode && *mode == "External")) return;
+        byId[std::string(*id)] = Relationship{std::string(type.value_or("")), std::string(*target)};
     }
     void endElement(std::string_view) override {}
 };
@@ -111,17 +109,17 @@ public:
     std::vector<Sheet> sheets;
     int activeTab = 0;
     bool date1904 = false;
-    void startElement(std::string_view name, const char** attributes) override {
+    void startElement(std::string_view name, const XmlAttributes& attributes) override {
         if (name == "workbookPr") {
             date1904 = truthy(attributeValue(attributes, "date1904"));
         } else if (name == "workbookView" && !seenView_) {
             seenView_ = true;
             activeTab = parseIndex(attributeValue(attributes, "activeTab"), 0);
         } else if (name == "sheet") {
-            const char* sheetName = attributeValue(attributes, "name");
-            const char* id = attributeValue(attributes, "id");
+            const auto sheetName = attributeValue(attributes, "name");
+            const auto id = attributeValue(attributes, "id");
             if (!id) throw Error("workbook sheet without relationship");
-            sheets.push_back(Sheet{sheetName ? sheetName : "", id});
+            sheets.push_back(Sheet{std::string(sheetName.value_or("")), std::string(*id)});
         }
     }
     void endElement(std::string_view) override {}
@@ -133,7 +131,7 @@ private:
 class SharedStringsEvents : public XmlEvents {
 public:
     explicit SharedStringsEvents(SharedStrings& out) : out_(out) {}
-    void startElement(std::string_view name, const char**) override {
+    void startElement(std::string_view name, const XmlAttributes&) override {
         if (name == "si") {
             inItem_ = true;
             current_.clear();
@@ -168,10 +166,10 @@ class StylesEvents : public XmlEvents {
 public:
     std::unordered_map<int, std::string> formats;
     std::vector<int> cellFormats;  // number format of each cellXfs entry
-    void startElement(std::string_view name, const char** attributes) override {
+    void startElement(std::string_view name, const XmlAttributes& attributes) override {
         if (name == "numFmt") {
-            const char* code = attributeValue(attributes, "formatCode");
-            formats[parseIndex(attributeValue(attributes, "numFmtId"), -1)] = code ? code : "";
+            const auto code = attributeValue(attributes, "formatCode");
+            formats[parseIndex(attributeValue(attributes, "numFmtId"), -1)] = std::string(code.value_or(""));
         } else if (name == "cellXfs") {
             inCellXfs_ = true;
         } else if (name == "xf" && inCellXfs_) {
@@ -189,7 +187,7 @@ private:
 
 }  // namespace
 
-XlsxSource::XlsxSource(const std::filesystem::path& file) : package_(file) {
+XlsxSource::XlsxSource(const std::filesystem::path& file) : file_(file), package_(file) {
     std::string workbookPart = "xl/workbook.xml";
     for (const auto& [id, rel] : readRelationships(package_, "_rels/.rels"))
         if (endsWith(rel.type, "/officeDocument")) workbookPart = resolveTarget("", rel.target);
@@ -241,9 +239,15 @@ std::string XlsxSource::sheetName(int index) const { return sheets_.at(static_ca
 
 std::unique_ptr<SheetCells> XlsxSource::loadSheet(int index) {
     const SheetEntry& entry = sheets_.at(static_cast<std::size_t>(index));
-    SheetPart part{&package_, entry.part, entry.name, date1904_, sharedStrings_, dateStyles_};
+    SheetPart part{file_, &package_, entry.part, entry.name, date1904_, sharedStrings_, dateStyles_};
+    // The sheet starts reading its cells ahead while the survey runs.
+    auto streamed = std::make_unique<StreamedSheet>(part);
     const SheetSurvey survey = surveySheet(part);
-    if (survey.inOrder) return std::make_unique<StreamedSheet>(std::move(part), survey.usedRows);
+    if (survey.inOrder) {
+        streamed->setUsedRows(survey.usedRows);
+        return streamed;
+    }
+    streamed.reset();
     auto sheet = std::make_unique<SheetData>(entry.name, date1904_, sharedStrings_);
     readSheetPart(part, *sheet);
     sheet->finish();

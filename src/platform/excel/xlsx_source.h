@@ -29,6 +29,7 @@ private:
     void readStyles(const std::string& part);
     void readSharedStrings(const std::string& part);
 
+    std::filesystem::path file_;
     ZipPackage package_;
     std::vector<SheetEntry> sheets_;
     int active_ = 0;

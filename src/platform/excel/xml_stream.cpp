@@ -9,30 +9,33 @@
 
 namespace excel {
 
-std::string_view localName(const char* name) {
-    const char* colon = std::strrchr(name, ':');
-    return colon ? std::string_view(colon + 1) : std::string_view(name);
-}
-
-const char* attributeValue(const char** attributes, std::string_view name) {
-    for (const char** a = attributes; a && *a; a += 2)
-        if (localName(a[0]) == name) return a[1];
-    return nullptr;
+std::optional<std::string_view> attributeValue(const XmlAttributes& attributes, std::string_view name) {
+    for (const XmlAttribute& a : attributes)
+        if (a.local == name) return a.value;
+    return std::nullopt;
 }
 
 namespace {
+
+// Bytes that may stand in a name.
+struct NameBytes {
+    bool allowed[256] = {};
+    constexpr NameBytes() {
+        for (int c = 0; c < 256; ++c)
+            allowed[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                         c == ':' || c == '-' || c == '.' || c >= 0x80;
+    }
+};
+constexpr NameBytes kNameBytes;
 
 std::string_view localPart(std::string_view name) {
     const std::size_t colon = name.rfind(':');
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool isNameChar(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
-           c == '-' || c == '.' || c >= 0x80;
-}
+inline bool isNameChar(unsigned char c) { return kNameBytes.allowed[c]; }
 
 bool startsWith(std::string_view text, std::size_t at, std::string_view head) {
     return text.size() - at >= head.size() && text.compare(at, head.size(), head) == 0;
@@ -54,18 +57,18 @@ struct XmlStream::Impl {
     XmlEvents* events = nullptr;
     std::string part;
     std::string pending;       // bytes not yet read as a whole construct
+    std::size_t waiting = 0;   // of them, those before the piece being written
     std::uint64_t consumed = 0;  // bytes of the part before `pending`
-    std::vector<std::string> open;  // names of the open elements
-    std::size_t depth = 0;          // how many of `open` are in use
+    std::string openNames;             // names of the open elements, one after the other
+    std::vector<std::uint32_t> starts;  // where each begins in openNames
     bool rootSeen = false, rootClosed = false, started = false;
     // The checker's state across pieces: continuation bytes still due, and
     // the bounds of the next one.
     int due = 0;
     unsigned char low = 0x80, high = 0xBF;
     std::uint32_t code = 0;
-    std::string scratch;                // decoded text and attribute values
-    std::vector<std::size_t> offsets;   // of the attribute names and values in scratch
-    std::vector<const char*> attributes;
+    std::string scratch;  // decoded text and attribute values
+    XmlAttributes attributes;
 
     [[noreturn]] void fail(const std::string& why, std::size_t at) const {
         throw Error("malformed workbook part " + part + " at byte " + std::to_string(consumed + at) + ": " + why);
@@ -79,11 +82,11 @@ struct XmlStream::Impl {
         for (std::size_t i = 0; i < size; ++i) {
             const unsigned char c = p[i];
             if (due > 0) {
-                if (c < low || c > high) fail("not well-formed (invalid UTF-8)", pending.size() + i);
+                if (c < low || c > high) fail("not well-formed (invalid UTF-8)", waiting + i);
                 code = (code << 6) | (c & 0x3F);
                 low = 0x80;
                 high = 0xBF;
-                if (--due == 0 && !allowedCode(code)) fail("not well-formed (invalid character)", pending.size() + i);
+                if (--due == 0 && !allowedCode(code)) fail("not well-formed (invalid character)", waiting + i);
                 continue;
             }
             if (c >= 0x20 && c < 0x80) {
@@ -102,7 +105,7 @@ struct XmlStream::Impl {
                 continue;
             }
             if (c == '\t' || c == '\n' || c == '\r') continue;
-            if (c < 0x20) fail("not well-formed (invalid token)", pending.size() + i);
+            if (c < 0x20) fail("not well-formed (invalid token)", waiting + i);
             if (c >= 0xC2 && c <= 0xDF) {
                 due = 1;
                 code = c & 0x1F;
@@ -117,7 +120,7 @@ struct XmlStream::Impl {
                 if (c == 0xF0) low = 0x90;
                 if (c == 0xF4) high = 0x8F;
             } else {
-                fail("not well-formed (invalid UTF-8)", pending.size() + i);
+                fail("not well-formed (invalid UTF-8)", waiting + i);
             }
         }
     }
@@ -166,7 +169,7 @@ struct XmlStream::Impl {
 
     // Character data between tags: references replaced, line ends made "\n".
     void characterData(std::string_view raw, std::size_t at) {
-        if (depth == 0) {
+        if (starts.empty()) {
             for (char c : raw)
                 if (!isSpace(c)) fail(rootClosed ? "junk after document element" : "syntax error", at);
             return;
@@ -193,8 +196,7 @@ struct XmlStream::Impl {
 
     // Reads the construct at pending[at] ('<'); returns the position after
     // it, or npos when the piece ends inside it.
-    std::size_t markup(std::size_t at, bool last) {
-        const std::string_view text(pending);
+    std::size_t markup(std::string_view text, std::size_t at, bool last) {
         if (text.size() - at < 2) return last ? (fail("unclosed token", at), 0) : std::string_view::npos;
         const char second = text[at + 1];
         if (second == '?') {
@@ -210,7 +212,7 @@ struct XmlStream::Impl {
                 return end + 3;
             }
             if (startsWith(text, at, "<![CDATA[")) {
-                if (depth == 0) fail("syntax error", at);
+                if (starts.empty()) fail("syntax error", at);
                 const std::size_t end = text.find("]]>", at + 9);
                 if (end == std::string_view::npos) return last ? (fail("unclosed CDATA section", at), 0) : end;
                 const std::string_view body = text.substr(at + 9, end - at - 9);
@@ -244,9 +246,10 @@ struct XmlStream::Impl {
         while (i < text.size() && isSpace(text[i])) ++i;
         if (i >= text.size()) return last ? (fail("unclosed token", at), 0) : std::string_view::npos;
         if (text[i] != '>' || name.empty()) fail("not well-formed (invalid token)", at);
-        if (depth == 0 || open[depth - 1] != name) fail("mismatched tag", at);
-        --depth;
-        if (depth == 0) rootClosed = true;
+        if (starts.empty() || std::string_view(openNames).substr(starts.back()) != name) fail("mismatched tag", at);
+        openNames.resize(starts.back());
+        starts.pop_back();
+        if (starts.empty()) rootClosed = true;
         events->endElement(localPart(name));
         return i + 1;
     }
@@ -258,8 +261,8 @@ struct XmlStream::Impl {
         const std::string_view name = text.substr(at + 1, i - at - 1);
         if (i >= text.size()) return last ? (fail("unclosed token", at), 0) : npos;
         if (name.empty()) fail("not well-formed (invalid token)", at);
+        attributes.clear();
         scratch.clear();
-        offsets.clear();
         bool empty = false;
         for (;;) {
             const std::size_t before = i;
@@ -288,45 +291,46 @@ struct XmlStream::Impl {
             if (i >= text.size()) return last ? (fail("unclosed token", at), 0) : npos;
             const char quote = text[i];
             if (quote != '"' && quote != '\'') fail("not well-formed (invalid token)", i);
-            const std::size_t close = text.find(quote, i + 1);
-            if (close == npos) return last ? (fail("unclosed token", at), 0) : npos;
-            const std::string_view raw = text.substr(i + 1, close - i - 1);
-            if (raw.find('<') != npos) fail("not well-formed (invalid token)", i);
-            offsets.push_back(scratch.size());
-            scratch.append(attribute);
-            scratch += '\0';
-            offsets.push_back(scratch.size());
-            attributeValueInto(raw, i + 1);
-            scratch += '\0';
-            i = close + 1;
+            const char* close = static_cast<const char*>(std::memchr(text.data() + i + 1, quote, text.size() - i - 1));
+            if (!close) return last ? (fail("unclosed token", at), 0) : npos;
+            const std::size_t end = static_cast<std::size_t>(close - text.data());
+            const std::string_view raw = text.substr(i + 1, end - i - 1);
+            bool plain = true;
+            for (char c : raw) {
+                if (c == '<') fail("not well-formed (invalid token)", i);
+                if (c == '&' || c == '\t' || c == '\n' || c == '\r') plain = false;
+            }
+            attributes.push_back(XmlAttribute{attribute, localPart(attribute), raw});
+            if (!plain) {
+                // Decoded values never grow, so the whole tag's length is room
+                // enough and the views into scratch stay valid.
+                if (scratch.capacity() < text.size() - at) scratch.reserve(text.size() - at);
+                const std::size_t from = scratch.size();
+                attributeValueInto(raw);
+                attributes.back().value = std::string_view(scratch).substr(from);
+            }
+            i = end + 1;
         }
         if (rootClosed) fail("junk after document element", at);
         rootSeen = true;
-        attributes.clear();
-        for (std::size_t k = 0; k < offsets.size(); k += 2) {
-            const char* attributeName = scratch.data() + offsets[k];
-            for (std::size_t j = 0; j < k; j += 2)
-                if (std::strcmp(attributes[j], attributeName) == 0) fail("duplicate attribute", at);
-            attributes.push_back(attributeName);
-            attributes.push_back(scratch.data() + offsets[k + 1]);
-        }
-        attributes.push_back(nullptr);
+        for (std::size_t k = 1; k < attributes.size(); ++k)
+            for (std::size_t j = 0; j < k; ++j)
+                if (attributes[j].name == attributes[k].name) fail("duplicate attribute", at);
         const std::string_view local = localPart(name);
         if (!empty) {
-            if (open.size() <= depth) open.emplace_back();
-            open[depth].assign(name);
-            ++depth;
+            starts.push_back(static_cast<std::uint32_t>(openNames.size()));
+            openNames.append(name);
         }
-        events->startElement(local, attributes.data());
+        events->startElement(local, attributes);
         if (empty) {
-            if (depth == 0) rootClosed = true;
+            if (starts.empty()) rootClosed = true;
             events->endElement(local);
         }
         return i;
     }
 
     // An attribute value: references replaced, each blank character a space.
-    void attributeValueInto(std::string_view raw, std::size_t at) {
+    void attributeValueInto(std::string_view raw) {
         for (std::size_t i = 0; i < raw.size();) {
             const char c = raw[i];
             if (c == '&') {
@@ -342,14 +346,14 @@ struct XmlStream::Impl {
                 ++i;
             }
         }
-        (void)at;
     }
 
-    void read(bool last) {
-        const std::string_view text(pending);
+    // Reads the constructs that `text` holds whole; returns how many bytes
+    // that took.
+    std::size_t read(std::string_view text, bool last) {
         std::size_t at = 0;
         if (!started) {
-            if (text.size() < 3 && !last) return;
+            if (text.size() < 3 && !last) return 0;
             started = true;
             if (startsWith(text, 0, "\xEF\xBB\xBF")) at = 3;  // byte order mark
         }
@@ -376,12 +380,12 @@ struct XmlStream::Impl {
                 at = end;
                 continue;
             }
-            const std::size_t after = markup(at, last);
+            const std::size_t after = markup(text, at, last);
             if (after == std::string_view::npos) break;
             at = after;
         }
         consumed += at;
-        pending.erase(0, at);
+        return at;
     }
 };
 
@@ -392,18 +396,32 @@ XmlStream::XmlStream(XmlEvents& events, std::string partName) : impl_(std::make_
 
 XmlStream::~XmlStream() = default;
 
+char* XmlStream::room(std::size_t size) {
+    std::string& pending = impl_->pending;
+    impl_->waiting = pending.size();
+    pending.resize(impl_->waiting + size);
+    return pending.data() + impl_->waiting;
+}
+
+void XmlStream::commit(std::size_t size) {
+    std::string& pending = impl_->pending;
+    pending.resize(impl_->waiting + size);
+    impl_->checkBytes(pending.data() + impl_->waiting, size);
+    // Read in place; only a construct cut by the end of the piece waits.
+    pending.erase(0, impl_->read(pending, false));
+}
+
 void XmlStream::feed(const char* data, std::size_t size) {
-    impl_->checkBytes(data, size);
-    impl_->pending.append(data, size);
-    impl_->read(false);
+    std::memcpy(room(size), data, size);
+    commit(size);
 }
 
 void XmlStream::finish() {
     if (impl_->due > 0) impl_->fail("not well-formed (invalid UTF-8)", impl_->pending.size());
-    impl_->read(true);
+    impl_->pending.erase(0, impl_->read(impl_->pending, true));
     if (!impl_->pending.empty()) impl_->fail("unclosed token", 0);
     if (!impl_->rootSeen) impl_->fail("no element found", 0);
-    if (impl_->depth > 0) impl_->fail("no element found", 0);
+    if (!impl_->starts.empty()) impl_->fail("no element found", 0);
 }
 
 }  // namespace excel
