@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
         const int pythonTimes = rows >= 100000 ? 1 : 3;
         const Run unzip = best({"/usr/bin/time", "-f", "-1 0 %M", "-o", out.string(), "/usr/bin/unzip", "-p",
                                 xlsx.string(), "xl/worksheets/sheet1.xml"},
-                               dir / "sheet.xml", out, 3);
+                               "/dev/null", out, 3);
         const Run importXlsx = best({self, "--import", xlsx.string()}, out, out, 3);
         const Run openpyxl = best({python, readOpenpyxl, xlsx.string()}, out, out, pythonTimes);
         row("unzip -p of the sheet XML", unzip, nullptr);

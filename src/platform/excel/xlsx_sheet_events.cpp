@@ -32,6 +32,13 @@ std::string programText(std::string_view utf8) {
 
 namespace {
 
+// A name against a short literal, compared inline (the sheet's elements are
+// one to three letters long and come by the million).
+template <std::size_t N>
+inline bool is(std::string_view name, const char (&literal)[N]) {
+    return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
+}
+
 int parseIndex(std::optional<std::string_view> text, int fallback) {
     if (!text) return fallback;
     int value = 0;
@@ -53,45 +60,45 @@ SheetEvents::SheetEvents(CellSink& sink, const std::string& sheetName, const std
       keepsValues_(sink.keepsValues()) {}
 
 void SheetEvents::startElement(std::string_view name, const XmlAttributes& attributes) {
-    if (name == "c" && inData_) {
+    if (is(name, "c") && inData_) {
         startCell(attributes);
-    } else if (name == "v" && inCell_) {
+    } else if (is(name, "v") && inCell_) {
         capture_ = true;
         hasValue_ = true;
-    } else if (name == "row" && inData_) {
+    } else if (is(name, "row") && inData_) {
         const auto r = attributeValue(attributes, "r");
         int number = r ? parseIndex(r, -1) : row_ + 1;
         if (number < 1 || number > limits::kMaxRows) throw Error("row number out of range in " + name_);
         row_ = number;
         column_ = 0;
-    } else if (name == "sheetData") {
+    } else if (is(name, "sheetData")) {
         inData_ = true;
-    } else if (name == "dimension") {
+    } else if (is(name, "dimension")) {
         const auto ref = attributeValue(attributes, "ref");
         if (const auto range = ref ? parseRangeReference(*ref) : std::nullopt)
             sink_.declareUsedRows(range->first.row, range->second.row);
     } else if (!inData_) {
         return;
-    } else if (inCell_ && name == "is") {
+    } else if (inCell_ && is(name, "is")) {
         inInline_ = true;
         hasValue_ = true;
-    } else if (inInline_ && name == "rPh") {
+    } else if (inInline_ && is(name, "rPh")) {
         ++phonetic_;
-    } else if (inInline_ && name == "t" && phonetic_ == 0) {
+    } else if (inInline_ && is(name, "t") && phonetic_ == 0) {
         capture_ = true;
     }
 }
 
 void SheetEvents::endElement(std::string_view name) {
-    if (name == "c" && inCell_) {
+    if (is(name, "c") && inCell_) {
         endCell();
-    } else if (name == "v" || name == "t") {
+    } else if (is(name, "v") || is(name, "t")) {
         capture_ = false;
-    } else if (name == "sheetData") {
+    } else if (is(name, "sheetData")) {
         inData_ = false;
-    } else if (name == "is") {
+    } else if (is(name, "is")) {
         inInline_ = false;
-    } else if (name == "rPh" && phonetic_ > 0) {
+    } else if (is(name, "rPh") && phonetic_ > 0) {
         --phonetic_;
     }
 }
@@ -100,9 +107,9 @@ void SheetEvents::startCell(const XmlAttributes& attributes) {
     if (row_ == 0) row_ = 1;  // a cell outside any row element
     std::optional<std::string_view> r, t, s;
     for (const XmlAttribute& a : attributes) {
-        if (a.local == "r") r = a.value;
-        else if (a.local == "t") t = a.value;
-        else if (a.local == "s") s = a.value;
+        if (is(a.local, "r")) r = a.value;
+        else if (is(a.local, "t")) t = a.value;
+        else if (is(a.local, "s")) s = a.value;
     }
     if (r) {
         const auto position = parseCellReference(*r);
@@ -146,7 +153,7 @@ void SheetEvents::endCell() {
         return;
     }
     const std::string_view type(type_);
-    if (type == "s") {
+    if (is(type, "s")) {
         const double index = number();
         if (index < 0 || index >= 4294967296.0 || index != static_cast<double>(static_cast<std::uint64_t>(index)))
             throw Error("malformed shared string index in " + name_);
@@ -154,13 +161,13 @@ void SheetEvents::endCell() {
             throw Error("shared string " + std::to_string(static_cast<std::uint64_t>(index)) + " missing in sheet " +
                         name_);
         add(Stored::SharedText, 0, static_cast<std::uint32_t>(index));
-    } else if (type == "str" || type == "inlineStr") {
+    } else if (is(type, "str") || is(type, "inlineStr")) {
         add(Stored::OwnText, 0, 0, keepsValues_ ? programText(value_) : std::string());
-    } else if (type == "b") {
+    } else if (is(type, "b")) {
         add(Stored::Logical, number() != 0 ? 1 : 0);
-    } else if (type == "e") {
+    } else if (is(type, "e")) {
         add(Stored::Error, 0, 0, keepsValues_ ? win::utf8ToCp437(value_) : std::string());
-    } else if (type == "d") {
+    } else if (is(type, "d")) {
         addIsoDate();
     } else {
         add(dateStyle() ? Stored::DateSerial : Stored::Number, number());

@@ -56,7 +56,26 @@ bool allowedCode(std::uint32_t c) {
 struct XmlStream::Impl {
     XmlEvents* events = nullptr;
     std::string part;
-    std::string pending;       // bytes not yet read as a whole construct
+    // Bytes not yet read as a whole construct: pending[0, size), in a
+    // buffer that grows but is never cleared byte by byte.
+    struct Buffer {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0, capacity = 0;
+        char* data() { return bytes.get(); }
+        std::string_view view() const { return std::string_view(bytes.get(), size); }
+        bool empty() const { return size == 0; }
+        void reserve(std::size_t wanted) {
+            if (wanted <= capacity) return;
+            std::unique_ptr<char[]> grown(new char[wanted]);
+            if (size > 0) std::memcpy(grown.get(), bytes.get(), size);
+            bytes = std::move(grown);
+            capacity = wanted;
+        }
+        void dropFront(std::size_t n) {
+            if (n < size) std::memmove(bytes.get(), bytes.get() + n, size - n);
+            size -= n < size ? n : size;
+        }
+    } pending;
     std::size_t waiting = 0;   // of them, those before the piece being written
     std::uint64_t consumed = 0;  // bytes of the part before `pending`
     std::string openNames;             // names of the open elements, one after the other
@@ -397,18 +416,19 @@ XmlStream::XmlStream(XmlEvents& events, std::string partName) : impl_(std::make_
 XmlStream::~XmlStream() = default;
 
 char* XmlStream::room(std::size_t size) {
-    std::string& pending = impl_->pending;
-    impl_->waiting = pending.size();
-    pending.resize(impl_->waiting + size);
-    return pending.data() + impl_->waiting;
+    auto& pending = impl_->pending;
+    impl_->waiting = pending.size;
+    pending.reserve(pending.size + size);
+    return pending.data() + pending.size;
 }
 
 void XmlStream::commit(std::size_t size) {
-    std::string& pending = impl_->pending;
-    pending.resize(impl_->waiting + size);
+    auto& pending = impl_->pending;
+    pending.size = impl_->waiting + size;
     impl_->checkBytes(pending.data() + impl_->waiting, size);
     // Read in place; only a construct cut by the end of the piece waits.
-    pending.erase(0, impl_->read(pending, false));
+    pending.dropFront(impl_->read(pending.view(), false));
+    impl_->waiting = pending.size;
 }
 
 void XmlStream::feed(const char* data, std::size_t size) {
@@ -417,8 +437,8 @@ void XmlStream::feed(const char* data, std::size_t size) {
 }
 
 void XmlStream::finish() {
-    if (impl_->due > 0) impl_->fail("not well-formed (invalid UTF-8)", impl_->pending.size());
-    impl_->pending.erase(0, impl_->read(impl_->pending, true));
+    if (impl_->due > 0) impl_->fail("not well-formed (invalid UTF-8)", impl_->pending.size);
+    impl_->pending.dropFront(impl_->read(impl_->pending.view(), true));
     if (!impl_->pending.empty()) impl_->fail("unclosed token", 0);
     if (!impl_->rootSeen) impl_->fail("no element found", 0);
     if (!impl_->starts.empty()) impl_->fail("no element found", 0);
