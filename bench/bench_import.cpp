@@ -6,7 +6,8 @@
 //
 // Every case runs in a process of its own, which reports its own peak
 // memory (VmHWM of /proc/self/status: a spawned child's ru_maxrss would
-// count the parent's pages too); unzip runs under /usr/bin/time for it. Times are the best of three runs (one for
+// count the parent's pages too); unzip's is taken by /usr/bin/time, and its
+// time is the wall time of the process. Times are the best of three runs (one for
 // the slow Python readers on the largest workbook); the import's and the
 // Python readers' own clocks leave out process start-up.
 //
@@ -26,7 +27,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/excel/application.h"
 #include "registers/register_layout.h"
 #include "registers/workbook_import.h"
 #include "support/context_fixture.h"
@@ -187,19 +187,6 @@ void row(const char* what, const Run& r, const Run* floor) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--import") return importCase(argv[2]);
-    if (argc == 3 && std::string(argv[1]) == "--open") {
-        const auto start = std::chrono::steady_clock::now();
-        auto app = excel::Application::create();
-        excel::Worksheet& sheet = app->open(argv[2]).activeSheet();
-        const int rows = sheet.usedRangeRowCount();
-        const double s1 = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        long n = 0;
-        for (int r = 2; r <= rows; ++r)
-            for (int c = 1; c <= 40; ++c) n += sheet.cell(r, c).kind != excel::Kind::Empty;
-        const double s2 = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("open %.4f read %.4f cells %ld\n", s1, s2 - s1, n);
-        return 0;
-    }
     const long largest = argc > 1 ? std::atol(argv[1]) : 100000;
     const std::string self = fs::canonical("/proc/self/exe").string();
     const std::string python = testing_support::systemPython();
@@ -233,9 +220,12 @@ int main(int argc, char** argv) {
         std::printf("\n");
 
         const int pythonTimes = rows >= 100000 ? 1 : 3;
-        const Run unzip = best({"/usr/bin/time", "-f", "-1 0 %M", "-o", out.string(), "/usr/bin/unzip", "-p",
-                                xlsx.string(), "xl/worksheets/sheet1.xml"},
-                               "/dev/null", out, 3);
+        // unzip's time from its own runs, its peak from one under /usr/bin/time.
+        const std::vector<std::string> unzipArgs = {"/usr/bin/unzip", "-p", xlsx.string(), "xl/worksheets/sheet1.xml"};
+        Run unzip = best(unzipArgs, "/dev/null", dir / "none.txt", 3);
+        std::vector<std::string> timed = {"/usr/bin/time", "-f", "-1 0 %M", "-o", out.string()};
+        timed.insert(timed.end(), unzipArgs.begin(), unzipArgs.end());
+        unzip.peakKib = runChild(timed, "/dev/null", out).peakKib;
         const Run importXlsx = best({self, "--import", xlsx.string()}, out, out, 3);
         const Run openpyxl = best({python, readOpenpyxl, xlsx.string()}, out, out, pythonTimes);
         row("unzip -p of the sheet XML", unzip, nullptr);

@@ -37,6 +37,12 @@ inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == 
 
 inline bool isNameChar(unsigned char c) { return kNameBytes.allowed[c]; }
 
+// A name does not begin with a digit, a hyphen or a full stop.
+inline bool isNameStart(std::string_view name) {
+    const char c = name.front();
+    return !(c >= '0' && c <= '9') && c != '-' && c != '.';
+}
+
 bool startsWith(std::string_view text, std::size_t at, std::string_view head) {
     return text.size() - at >= head.size() && text.compare(at, head.size(), head) == 0;
 }
@@ -264,7 +270,7 @@ struct XmlStream::Impl {
         const std::string_view name = text.substr(at + 2, i - at - 2);
         while (i < text.size() && isSpace(text[i])) ++i;
         if (i >= text.size()) return last ? (fail("unclosed token", at), 0) : std::string_view::npos;
-        if (text[i] != '>' || name.empty()) fail("not well-formed (invalid token)", at);
+        if (text[i] != '>' || name.empty() || !isNameStart(name)) fail("not well-formed (invalid token)", at);
         if (starts.empty() || std::string_view(openNames).substr(starts.back()) != name) fail("mismatched tag", at);
         openNames.resize(starts.back());
         starts.pop_back();
@@ -279,7 +285,7 @@ struct XmlStream::Impl {
         while (i < text.size() && isNameChar(static_cast<unsigned char>(text[i]))) ++i;
         const std::string_view name = text.substr(at + 1, i - at - 1);
         if (i >= text.size()) return last ? (fail("unclosed token", at), 0) : npos;
-        if (name.empty()) fail("not well-formed (invalid token)", at);
+        if (name.empty() || !isNameStart(name)) fail("not well-formed (invalid token)", at);
         attributes.clear();
         scratch.clear();
         bool empty = false;
@@ -304,7 +310,8 @@ struct XmlStream::Impl {
             const std::string_view attribute = text.substr(nameStart, i - nameStart);
             while (i < text.size() && isSpace(text[i])) ++i;
             if (i >= text.size()) return last ? (fail("unclosed token", at), 0) : npos;
-            if (attribute.empty() || text[i] != '=') fail("not well-formed (invalid token)", i);
+            if (attribute.empty() || !isNameStart(attribute) || text[i] != '=')
+                fail("not well-formed (invalid token)", i);
             ++i;
             while (i < text.size() && isSpace(text[i])) ++i;
             if (i >= text.size()) return last ? (fail("unclosed token", at), 0) : npos;

@@ -127,6 +127,8 @@ TEST(XmlStream, WhatIsNotWellFormedIsAnError) {
         {"<a><!ELEMENT a ANY></a>", "syntax error"},
         {"<!DOCTYPE a><a/>", "document type declarations are not allowed"},
         {"< a/>", "invalid token"},
+        {"<1a/>", "invalid token"},
+        {"<a 2b=\"1\"/>", "invalid token"},
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.xml);
