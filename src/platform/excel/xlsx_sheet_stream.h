@@ -2,17 +2,18 @@
 // An .xlsx sheet read straight from its part as the cells are asked for,
 // without keeping the sheet: memory stays flat however many rows it has.
 //
-// Opening the sheet reads the part once without keeping any cell: that
-// checks it all (a broken part fails at Open, as before), counts the rows of
-// the used range, and tells whether the file lists its cells in order, as
-// every spreadsheet program writes them. Only then is the sheet streamed;
-// one that lists cells out of order is kept whole (SheetData), because a
-// later cell may replace an earlier one.
+// Opening the sheet surveys the part: one reading that keeps no cell but
+// checks the whole part (a broken part fails at Open), counts the rows of
+// the used range by the same rules as a sheet kept whole, and tells whether
+// the file lists its cells in order, as every spreadsheet program writes
+// them. A sheet listed out of order is kept whole instead (SheetData), since
+// a later cell may replace an earlier one.
 //
 // Cells are read forward: a thread of the sheet's own reads the part ahead
-// of the caller, a bounded stretch at a time; a window holds the row asked
-// for and the rows read with it. Asking for a later row moves the window on,
-// asking for an earlier one reads the part again from its start.
+// of the caller, a bounded stretch at a time, from the moment the sheet is
+// made (so also while the survey runs); a window holds the row asked for and
+// the rows read with it. Asking for a later row moves the window on, asking
+// for an earlier one reads the part again from its start.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,8 +33,8 @@ struct SheetSurvey {
 };
 
 struct SheetPart {
-    std::filesystem::path file;
-    const ZipPackage* package;
+    std::filesystem::path file;  // opened again by the reading thread
+    const ZipPackage* package;   // the workbook's, for readings on the caller's thread
     std::string part;
     std::string name;  // code page 437
     bool date1904;
