@@ -391,8 +391,11 @@ struct XmlStream::Impl {
                     // cut by the piece waits for the rest.
                     if (text.size() - at < 4096) break;
                     std::size_t cut = text.size();
+                    // (A reference is at most a dozen bytes; an '&' further back
+                    // without its ';' is an error that reading it will report.)
                     const std::size_t amp = text.rfind('&');
-                    if (amp != std::string_view::npos && amp >= at && text.find(';', amp) == std::string_view::npos)
+                    if (amp != std::string_view::npos && amp >= at && text.size() - amp <= 12 &&
+                        text.find(';', amp) == std::string_view::npos)
                         cut = amp;
                     if (cut > at && text[cut - 1] == '\r') --cut;
                     while (cut > at && (static_cast<unsigned char>(text[cut - 1]) & 0xC0) == 0x80) --cut;

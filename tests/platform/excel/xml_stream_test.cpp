@@ -144,6 +144,19 @@ TEST(XmlStream, WhatIsNotWellFormedIsAnError) {
     }
 }
 
+// A text longer than the reader holds back, with an '&' that never ends.
+TEST(XmlStream, LongTextWithABrokenReference) {
+    const std::string xml = "<a>&" + std::string(10000, 'x') + "</a>";
+    for (std::size_t piece : {0, 1, 1000}) {
+        try {
+            readXml(xml, piece);
+            ADD_FAILURE() << "read without error";
+        } catch (const excel::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("bad reference"), std::string::npos) << e.what();
+        }
+    }
+}
+
 // An exception thrown by a handler leaves the reader as it is.
 TEST(XmlStream, HandlerErrorsComeThrough) {
     struct Throwing : excel::XmlEvents {
