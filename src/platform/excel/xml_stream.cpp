@@ -33,6 +33,24 @@ std::string_view localPart(std::string_view name) {
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
+// Two names compared; most are a letter or two long.
+inline bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() <= 2) return a.empty() || (a[0] == b[0] && (a.size() == 1 || a[1] == b[1]));
+    return std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// Bytes that an attribute value cannot hold as they are.
+struct ValueBytes {
+    bool special[256] = {};
+    constexpr ValueBytes() {
+        special[static_cast<unsigned char>('<')] = special[static_cast<unsigned char>('&')] = true;
+        special[static_cast<unsigned char>('\t')] = special[static_cast<unsigned char>('\n')] = true;
+        special[static_cast<unsigned char>('\r')] = true;
+    }
+};
+constexpr ValueBytes kValueBytes;
+
 inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 inline bool isNameChar(unsigned char c) { return kNameBytes.allowed[c]; }
@@ -271,7 +289,8 @@ struct XmlStream::Impl {
         while (i < text.size() && isSpace(text[i])) ++i;
         if (i >= text.size()) return last ? (fail("unclosed token", at), 0) : std::string_view::npos;
         if (text[i] != '>' || name.empty() || !isNameStart(name)) fail("not well-formed (invalid token)", at);
-        if (starts.empty() || std::string_view(openNames).substr(starts.back()) != name) fail("mismatched tag", at);
+        if (starts.empty() || !sameName(std::string_view(openNames).substr(starts.back()), name))
+            fail("mismatched tag", at);
         openNames.resize(starts.back());
         starts.pop_back();
         if (starts.empty()) rootClosed = true;
@@ -306,8 +325,13 @@ struct XmlStream::Impl {
             }
             if (before == i) fail("not well-formed (invalid token)", i);  // no blank before an attribute
             const std::size_t nameStart = i;
-            while (i < text.size() && isNameChar(static_cast<unsigned char>(text[i]))) ++i;
+            std::size_t localStart = i;
+            while (i < text.size() && isNameChar(static_cast<unsigned char>(text[i]))) {
+                if (text[i] == ':') localStart = i + 1;
+                ++i;
+            }
             const std::string_view attribute = text.substr(nameStart, i - nameStart);
+            const std::string_view attributeLocal = text.substr(localStart, i - localStart);
             while (i < text.size() && isSpace(text[i])) ++i;
             if (i >= text.size()) return last ? (fail("unclosed token", at), 0) : npos;
             if (attribute.empty() || !isNameStart(attribute) || text[i] != '=')
@@ -323,10 +347,11 @@ struct XmlStream::Impl {
             const std::string_view raw = text.substr(i + 1, end - i - 1);
             bool plain = true;
             for (char c : raw) {
+                if (!kValueBytes.special[static_cast<unsigned char>(c)]) continue;
                 if (c == '<') fail("not well-formed (invalid token)", i);
-                if (c == '&' || c == '\t' || c == '\n' || c == '\r') plain = false;
+                plain = false;
             }
-            attributes.push_back(XmlAttribute{attribute, localPart(attribute), raw});
+            attributes.push_back(XmlAttribute{attribute, attributeLocal, raw});
             if (!plain) {
                 // Decoded values never grow, so the whole tag's length is room
                 // enough and the views into scratch stay valid.
@@ -341,7 +366,7 @@ struct XmlStream::Impl {
         rootSeen = true;
         for (std::size_t k = 1; k < attributes.size(); ++k)
             for (std::size_t j = 0; j < k; ++j)
-                if (attributes[j].name == attributes[k].name) fail("duplicate attribute", at);
+                if (sameName(attributes[j].name, attributes[k].name)) fail("duplicate attribute", at);
         const std::string_view local = localPart(name);
         if (!empty) {
             starts.push_back(static_cast<std::uint32_t>(openNames.size()));
