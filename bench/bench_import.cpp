@@ -1,8 +1,23 @@
-// The purchase import over a 10,000-row workbook, .xlsx and .xls: rows per
-// second into the work table, beside openpyxl (read-only mode) and xlrd
-// reading the same cells of the same files.
+// The purchase import of workbooks of 1,000, 10,000 and 100,000 rows by 40
+// columns, .xlsx and .xls (up to 10,000 rows: a .xls holds 65,536), beside
+// what reading the same file costs elsewhere in the same run: `unzip -p` of
+// the sheet's XML (the floor: inflating the part and nothing else), openpyxl
+// in read-only mode and xlrd reading the same cells as the import.
 //
-//   build-*/bench_import [rows]
+// Every case runs in a process of its own, which reports its own peak
+// memory (VmHWM of /proc/self/status: a spawned child's ru_maxrss would
+// count the parent's pages too); unzip's is taken by /usr/bin/time, and its
+// time is the wall time of the process. Times are the best of three runs (one for
+// the slow Python readers on the largest workbook); the import's and the
+// Python readers' own clocks leave out process start-up.
+//
+//   build-*/bench_import [largest rows]         (default 100000)
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,13 +25,18 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "registers/register_layout.h"
 #include "registers/workbook_import.h"
 #include "support/context_fixture.h"
 #include "support/temp_dir.h"
 
+extern char** environ;
+
 namespace {
+
+namespace fs = std::filesystem;
 
 // Writes compraAPP.xlsx with openpyxl: a header row, `rows` documents with
 // every column filled the way users fill them, and FIN.
@@ -57,7 +77,8 @@ for row in ws.iter_rows(min_row=2, max_col=40, values_only=True):
     for v in row:
         pass
     rows += 1
-print('%.6f %d' % (time.perf_counter() - start, rows))
+print('%.6f %d %s' % (time.perf_counter() - start, rows,
+    [l.split()[1] for l in open('/proc/self/status') if l.startswith('VmHWM')][0]))
 )";
 
 const char* const kReadXlrd = R"(
@@ -74,94 +95,156 @@ for r in range(1, sheet.nrows):
     for c in range(40):
         v = sheet.cell(r, c).value if c < sheet.ncols else None
     rows += 1
-print('%.6f %d' % (time.perf_counter() - start, rows))
+print('%.6f %d %s' % (time.perf_counter() - start, rows,
+    [l.split()[1] for l in open('/proc/self/status') if l.startswith('VmHWM')][0]))
 )";
 
-double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+struct Run {
+    bool ok = false;
+    double wall = 0;      // seconds, the child process from start to end
+    double own = -1;      // seconds the child reports of its own work, when it does
+    long rows = 0;        // rows the child reports
+    long peakKib = 0;     // the child's peak resident memory
+};
 
-bool run(const std::string& command, std::string* out = nullptr) {
-    std::string text;
-    const int status = testing_support::runCommand(command, &text);
-    if (out) *out = text;
-    if (status != 0) std::fprintf(stderr, "failed (%d): %s\n%s\n", status, command.c_str(), text.c_str());
-    return status == 0;
+// This process's peak resident memory.
+long ownPeakKib() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
 }
 
-// Best of three imports of the workbook in the fixture's folder.
-double importSeconds(testing_support::ContextFixture& f, long* records) {
-    double best = 1e30;
-    for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!dalvo::importWorkbook(f.ctx, dalvo::purchaseRegister())) return -1;
-        best = std::min(best, seconds(std::chrono::steady_clock::now() - start));
+// Runs argv in a child process with its standard output in stdoutFile; its
+// report (seconds, rows, peak KiB) is the first line of `out`.
+Run runChild(const std::vector<std::string>& args, const fs::path& stdoutFile, const fs::path& out) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Run run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        return run;
     }
-    *records = static_cast<long>(f.areas.get("compraxls")->recCount());
-    return best;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::ifstream in(out);
+    std::string line;
+    if (std::getline(in, line)) std::sscanf(line.c_str(), "%lf %ld %ld", &run.own, &run.rows, &run.peakKib);
+    if (!run.ok) std::fprintf(stderr, "failed: %s\n", args.front().c_str());
+    return run;
 }
 
-// Best of three runs of a Python reader: its own timing, without start-up.
-double pythonSeconds(const std::filesystem::path& script, const std::filesystem::path& workbook, long* rows) {
-    double best = 1e30;
-    for (int i = 0; i < 3; ++i) {
-        std::string out;
-        if (!run(std::string(testing_support::systemPython()) + " " + script.string() + " " + workbook.string(), &out))
-            return -1;
-        double s = 0;
-        std::sscanf(out.c_str(), "%lf %ld", &s, rows);
-        best = std::min(best, s);
+// Best of `times` runs: the shortest time, the largest peak.
+Run best(const std::vector<std::string>& args, const fs::path& stdoutFile, const fs::path& out, int times) {
+    Run result;
+    for (int i = 0; i < times; ++i) {
+        const Run run = runChild(args, stdoutFile, out);
+        if (!run.ok) return run;
+        const double t = run.own >= 0 ? run.own : run.wall;
+        const double bestSoFar = result.own >= 0 ? result.own : result.wall;
+        const long peak = std::max(result.peakKib, run.peakKib);
+        if (!result.ok || t < bestSoFar) result = run;
+        result.peakKib = peak;
     }
-    return best;
+    return result;
 }
 
-void report(const char* what, double s, long rows) {
-    std::printf("%-40s %9.3f s  %7ld rows  %10.0f rows/s\n", what, s, rows, s > 0 ? rows / s : 0.0);
+double seconds(const Run& r) { return r.own >= 0 ? r.own : r.wall; }
+
+// The child side: one import of the workbook in `folder`, timed by itself.
+int importCase(const fs::path& workbook) {
+    testing_support::ContextFixture f;
+    fs::copy_file(workbook, f.dir / ("compraAPP" + workbook.extension().string()));
+    const auto start = std::chrono::steady_clock::now();
+    if (!dalvo::importWorkbook(f.ctx, dalvo::purchaseRegister())) return 1;
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%.6f %ld %ld\n", s, static_cast<long>(f.areas.get("compraxls")->recCount()), ownPeakKib());
+    return 0;
+}
+
+void row(const char* what, const Run& r, const Run* floor) {
+    if (!r.ok) {
+        std::printf("  %-34s failed\n", what);
+        return;
+    }
+    std::printf("  %-34s %8.3f s %9.1f MiB", what, seconds(r), r.peakKib / 1024.0);
+    if (floor && floor->ok && seconds(*floor) > 0) std::printf("   %6.2fx unzip", seconds(r) / seconds(*floor));
+    std::printf("\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long rows = argc > 1 ? std::atol(argv[1]) : 10000;
-    testing_support::ContextFixture f;
-    const auto folder = f.dir.path();
+    if (argc == 3 && std::string(argv[1]) == "--import") return importCase(argv[2]);
+    const long largest = argc > 1 ? std::atol(argv[1]) : 100000;
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    const std::string python = testing_support::systemPython();
+    testing_support::TempDir dir;
     const auto write = [&](const char* name, const char* text) {
-        std::ofstream(folder / name) << text;
-        return folder / name;
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
     };
     const auto make = write("make_workbook.py", kMakeWorkbook);
     const auto readOpenpyxl = write("read_openpyxl.py", kReadOpenpyxl);
     const auto readXlrd = write("read_xlrd.py", kReadXlrd);
-    const auto xlsx = folder / "compraAPP.xlsx";
-    const auto xls = folder / "compraAPP.xls";
+    const auto out = dir / "out.txt";
 
-    if (!run(std::string(testing_support::systemPython()) + " " + make.string() + " " + std::to_string(rows) + " " +
-             xlsx.string()))
-        return 1;
-    if (!run("soffice -env:UserInstallation=file://" + (folder / "lo-profile").string() +
-             " --headless --convert-to xls --outdir " + folder.string() + " " + xlsx.string()))
-        return 1;
-    std::printf("purchase workbook: %ld rows x 40 columns; xlsx %ju bytes, xls %ju bytes\n\n", rows,
-                static_cast<std::uintmax_t>(std::filesystem::file_size(xlsx)),
-                static_cast<std::uintmax_t>(std::filesystem::file_size(xls)));
+    std::vector<long> sizes;
+    for (long rows : {1000L, 10000L, 100000L})
+        if (rows <= largest) sizes.push_back(rows);
+    for (long rows : sizes) {
+        const fs::path folder = dir / std::to_string(rows);
+        fs::create_directory(folder);
+        const fs::path xlsx = folder / "compraAPP.xlsx";
+        if (testing_support::runCommand(python + " " + make + " " + std::to_string(rows) + " " + xlsx.string()) != 0)
+            return 1;
+        const bool withXls = rows <= 10000;
+        const fs::path xls = folder / "compraAPP.xls";
+        if (withXls && testing_support::runCommand("soffice -env:UserInstallation=file://" +
+                                                   (dir / "lo-profile").string() + " --headless --convert-to xls --outdir " +
+                                                   folder.string() + " " + xlsx.string()) != 0)
+            return 1;
+        std::printf("%ld rows x 40 columns: .xlsx %.1f MB", rows, fs::file_size(xlsx) / 1e6);
+        if (withXls) std::printf(", .xls %.1f MB", fs::file_size(xls) / 1e6);
+        std::printf("\n");
 
-    // Each format alone in the folder, so the import reads that one.
-    const auto aside = folder / "aside";
-    std::filesystem::create_directory(aside);
-    std::filesystem::rename(xls, aside / "compraAPP.xls");
-    long records = 0;
-    const double xlsxImport = importSeconds(f, &records);
-    report("import .xlsx into compraxls", xlsxImport, records);
-    std::filesystem::rename(xlsx, aside / "compraAPP.xlsx");
-    std::filesystem::rename(aside / "compraAPP.xls", xls);
-    const double xlsImport = importSeconds(f, &records);
-    report("import .xls into compraxls", xlsImport, records);
-    std::filesystem::rename(aside / "compraAPP.xlsx", xlsx);
-
-    long pyRows = 0;
-    const double openpyxlSeconds = pythonSeconds(readOpenpyxl, xlsx, &pyRows);
-    report("openpyxl read-only, same cells (.xlsx)", openpyxlSeconds, pyRows);
-    const double xlrdSeconds = pythonSeconds(readXlrd, xls, &pyRows);
-    report("xlrd, same cells (.xls)", xlrdSeconds, pyRows);
-    std::printf("\nimport time / reader time: .xlsx %.2f, .xls %.2f (best of three each)\n",
-                xlsxImport / openpyxlSeconds, xlsImport / xlrdSeconds);
+        const int pythonTimes = rows >= 100000 ? 1 : 3;
+        // unzip's time from its own runs, its peak from one under /usr/bin/time.
+        const std::vector<std::string> unzipArgs = {"/usr/bin/unzip", "-p", xlsx.string(), "xl/worksheets/sheet1.xml"};
+        Run unzip = best(unzipArgs, "/dev/null", dir / "none.txt", 3);
+        std::vector<std::string> timed = {"/usr/bin/time", "-f", "-1 0 %M", "-o", out.string()};
+        timed.insert(timed.end(), unzipArgs.begin(), unzipArgs.end());
+        unzip.peakKib = runChild(timed, "/dev/null", out).peakKib;
+        const Run importXlsx = best({self, "--import", xlsx.string()}, out, out, 3);
+        const Run openpyxl = best({python, readOpenpyxl, xlsx.string()}, out, out, pythonTimes);
+        row("unzip -p of the sheet XML", unzip, nullptr);
+        row("import .xlsx into compraxls", importXlsx, &unzip);
+        row("openpyxl read-only, same cells", openpyxl, &unzip);
+        if (importXlsx.ok && openpyxl.ok)
+            std::printf("  import .xlsx / openpyxl: %.3f; rows %ld / %ld\n", seconds(importXlsx) / seconds(openpyxl),
+                        importXlsx.rows, openpyxl.rows);
+        if (withXls) {
+            const Run importXls = best({self, "--import", xls.string()}, out, out, 3);
+            const Run xlrd = best({python, readXlrd, xls.string()}, out, out, pythonTimes);
+            row("import .xls into compraxls", importXls, nullptr);
+            row("xlrd, same cells", xlrd, nullptr);
+            if (importXls.ok && xlrd.ok)
+                std::printf("  import .xls / xlrd: %.3f; rows %ld / %ld\n", seconds(importXls) / seconds(xlrd),
+                            importXls.rows, xlrd.rows);
+        }
+        std::printf("\n");
+        fs::remove_all(folder);
+    }
     return 0;
 }

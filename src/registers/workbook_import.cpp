@@ -21,7 +21,22 @@ struct BoundColumn {
     const RegisterColumn* column;
     int field;
     int decimals;
+    int ruleDecimals;  // decimals of the column's number rule; -1 for two digits
 };
+
+int decimalsOf(NumberRule rule) {
+    switch (rule) {
+        case NumberRule::Whole:
+            return 0;
+        case NumberRule::Decimals2:
+            return 2;
+        case NumberRule::Decimals7:
+            return 7;
+        case NumberRule::TwoDigits:
+            break;
+    }
+    return -1;
+}
 
 // A table-engine failure goes to the error handler; Retry repeats the
 // operation. Returns false when the user lets it fail (Default).
@@ -76,6 +91,24 @@ void storeText(dbf::Table& table, const BoundColumn& bound, const std::string& t
     }
 }
 
+// Two cases skip the text between cell and field, with the same result: a
+// number's rule text is a plain decimal, which reads back as the number
+// rounded to the rule's decimals, and a date cell's dd/mm/yyyy text reads
+// back as its day. Returns false when the cell takes the text road.
+bool storeDirectly(dbf::Table& table, const BoundColumn& bound, const excel::CellValue& value) {
+    if (value.kind == excel::Kind::Number && bound.column->fieldRule == FieldRule::Number && bound.ruleDecimals >= 0) {
+        const double number = roundedTo(value.number, bound.ruleDecimals);
+        table.putNumber(bound.field, bound.ruleDecimals == bound.decimals ? number : roundedTo(number, bound.decimals));
+        return true;
+    }
+    if ((value.kind == excel::Kind::Date || value.kind == excel::Kind::DateTime) &&
+        bound.column->fieldRule == FieldRule::Date) {
+        table.putDate(bound.field, value.date);
+        return true;
+    }
+    return false;
+}
+
 // An error value is not a number: the user retries (the cell is read again)
 // or lets the field stay as appended.
 excel::CellValue readCell(Context& ctx, const excel::Worksheet& sheet, int row, int column,
@@ -115,7 +148,8 @@ bool importWorkbook(Context& ctx, const RegisterLayout& layout) {
     columns.reserve(layout.columns.size());
     for (const RegisterColumn& column : layout.columns) {
         const int field = table->fieldIndex(column.field);
-        columns.push_back({&column, field, field >= 0 ? table->structure()[field].decimals : 0});
+        columns.push_back(
+            {&column, field, field >= 0 ? table->structure()[field].decimals : 0, decimalsOf(column.numberRule)});
     }
     const int monthField = table->fieldIndex(layout.monthField);
 
@@ -142,11 +176,12 @@ bool importWorkbook(Context& ctx, const RegisterLayout& layout) {
                 const int column = static_cast<int>(c) + 1;
                 const excel::CellValue value =
                     readCell(ctx, sheet, row, column, column == 1 ? first : sheet.cell(row, column));
+                if (value.kind == excel::Kind::Empty || columns[c].field < 0) continue;
                 // 6. The text made from the value, stored by the field rule.
-                const std::optional<std::string> text = cellText(value, columns[c].column->numberRule);
-                if (!text || columns[c].field < 0) continue;
                 tableStep(ctx, "replace", columns[c].column->field, [&] {
-                    storeText(*table, columns[c], *text, value.kind == excel::Kind::Text, monthField);
+                    if (storeDirectly(*table, columns[c], value)) return;
+                    const std::optional<std::string> text = cellText(value, columns[c].column->numberRule);
+                    if (text) storeText(*table, columns[c], *text, value.kind == excel::Kind::Text, monthField);
                 });
             }
         }

@@ -320,4 +320,22 @@ TEST_F(WorkbookImport, BrokenWorkbookEndsTheRunAfterTheWorkTableIsRecreated) {
     EXPECT_EQ(table->structure().size(), 41u);
 }
 
+// A hostile .xls (a sector chain that loops) is a workbook that cannot be
+// opened: the Quit-only report, not a crash.
+TEST_F(WorkbookImport, LoopingXlsEndsTheRunWithTheQuitOnlyReport) {
+    std::filesystem::copy_file(std::filesystem::path(DALVO_SOURCE_DIR) / "tests/fixtures/excel/looping_fat.xls",
+                               f.dir / "compraAPP.xls");
+    rt::Routine routine(f.errors, "I_COMPRA");
+
+    EXPECT_THROW(dalvo::importWorkbook(f.ctx, dalvo::purchaseRegister()), rt::QuitRequested);
+
+    ASSERT_EQ(f.port.errors.size(), 1u);
+    EXPECT_FALSE(f.port.errors[0].allowRetry);
+    EXPECT_FALSE(f.port.errors[0].allowDefault);
+    EXPECT_NE(f.port.errors[0].text.find("looping"), std::string::npos) << f.port.errors[0].text;
+    EXPECT_NE(f.port.errors[0].text.find("Workbooks:Open"), std::string::npos) << f.port.errors[0].text;
+    ASSERT_NE(workTable(), nullptr);
+    EXPECT_EQ(workTable()->recCount(), 0u);
+}
+
 }  // namespace

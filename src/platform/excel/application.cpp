@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/excel/new_workbook.h"
+#include "platform/excel/read_guard.h"
 #include "platform/excel/read_workbook.h"
 #include "platform/excel/workbook_file.h"
 
@@ -15,9 +16,11 @@ class FileApplication : public Application {
 public:
     Workbook& open(std::string_view path) override {
         alive();
-        auto source = openWorkbookFile(findWorkbookFile(path));
-        workbooks_.push_back(std::make_unique<ReadWorkbook>(std::move(source)));
-        return *workbooks_.back();
+        return readGuarded("Workbooks.Open", [&]() -> Workbook& {
+            auto source = openWorkbookFile(findWorkbookFile(path));
+            workbooks_.push_back(std::make_unique<ReadWorkbook>(std::move(source)));
+            return *workbooks_.back();
+        });
     }
 
     Workbook& add() override {

@@ -102,13 +102,13 @@ class SstReader {
 public:
     void add(const Record& r) { segments_.emplace_back(r.data, r.size); }
 
-    std::vector<std::string> strings() {
-        std::vector<std::string> out;
-        if (segments_.empty()) return out;
+    std::shared_ptr<const SharedStrings> strings() {
+        auto table = std::make_shared<SharedStrings>();
+        SharedStrings& out = *table;
+        if (segments_.empty()) return table;
         skip(4);
         const std::uint32_t unique = u32();
         if (unique > limits::kMaxSharedStrings) throw Error("damaged workbook: too many shared strings");
-        out.reserve(std::min<std::size_t>(unique, 65536));  // the count is not trusted for memory
         for (std::uint32_t i = 0; i < unique && !atEnd(); ++i) {
             const std::size_t count = u16();
             const unsigned flags = byte();
@@ -129,9 +129,10 @@ public:
                 }
             }
             skip(4 * runs + extra);
-            out.push_back(win::utf8ToCp437(utf8));
+            out.append(win::utf8ToCp437(utf8));
         }
-        return out;
+        out.shrink();
+        return table;
     }
 
 private:
@@ -240,7 +241,7 @@ BiffGlobals readBiffGlobals(const std::string& stream) {
                 break;
         }
     }
-    globals.sharedStrings = std::make_shared<const std::vector<std::string>>(sst.strings());
+    globals.sharedStrings = sst.strings();
     for (int id : xfFormats) {
         bool date = isBuiltInDateFormat(id);
         for (const auto& [formatId, code] : formats)

@@ -25,7 +25,7 @@ struct BiffGlobals {
     int activeTab = -1;      // index among all tabs; -1 when the workbook does not say
     std::vector<BiffSheetEntry> sheets;
     std::vector<bool> dateFormats;  // per cell format (XF) index
-    std::shared_ptr<const std::vector<std::string>> sharedStrings;  // code page 437
+    std::shared_ptr<const SharedStrings> sharedStrings;  // code page 437
 };
 
 struct BiffSheetRecords {

@@ -18,6 +18,7 @@ inline constexpr std::uint64_t kMaxCompressionRatio = 1000;
 // Cells kept for one sheet, and strings of the shared table.
 inline constexpr std::size_t kMaxCells = 16u * 1024 * 1024;
 inline constexpr std::size_t kMaxSharedStrings = 8u * 1024 * 1024;
+inline constexpr std::size_t kMaxSharedStringBytes = 1024u * 1024 * 1024;  // characters of them all
 
 // Size of a .xls file and of the streams inside it.
 inline constexpr std::uint64_t kMaxXlsBytes = 200ull * 1024 * 1024;

@@ -1,10 +1,12 @@
 #include "platform/excel/read_workbook.h"
 
+#include "platform/excel/read_guard.h"
+
 namespace excel {
 
 CellValue ReadWorksheet::cell(int row, int column) const {
     if (row < 1 || column < 1) throw Error("Cells: row and column start at 1");
-    return data_->value(row, column);
+    return readGuarded("Cells", [&] { return data_->value(row, column); });
 }
 
 void ReadWorksheet::setRangeValue(std::string_view, std::string_view) {
@@ -28,7 +30,8 @@ Worksheet& ReadWorkbook::worksheet(int index) {
     if (index < 1 || index > worksheetCount())
         throw Error("Worksheets(" + std::to_string(index) + "): no such sheet");
     auto& slot = sheets_[static_cast<std::size_t>(index - 1)];
-    if (!slot) slot = std::make_unique<ReadWorksheet>(source_->loadSheet(index - 1));
+    if (!slot)
+        slot = readGuarded("Worksheets", [&] { return std::make_unique<ReadWorksheet>(source_->loadSheet(index - 1)); });
     return *slot;
 }
 

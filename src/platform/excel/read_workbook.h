@@ -12,7 +12,7 @@ namespace excel {
 
 class ReadWorksheet : public Worksheet {
 public:
-    explicit ReadWorksheet(std::unique_ptr<SheetData> data) : data_(std::move(data)) {}
+    explicit ReadWorksheet(std::unique_ptr<SheetCells> data) : data_(std::move(data)) {}
     std::string name() const override { return data_->name(); }
     int usedRangeRowCount() const override { return data_->usedRangeRowCount(); }
     CellValue cell(int row, int column) const override;
@@ -21,7 +21,7 @@ public:
     void setColumnWidth(int column, double width) override;
 
 private:
-    std::unique_ptr<SheetData> data_;
+    std::unique_ptr<SheetCells> data_;
 };
 
 class ReadWorkbook : public Workbook {

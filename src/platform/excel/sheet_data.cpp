@@ -3,12 +3,10 @@
 #include <algorithm>
 
 #include "platform/excel/limits.h"
-#include "platform/excel/serial_date.h"
 
 namespace excel {
 
-SheetData::SheetData(std::string name, bool date1904,
-                     std::shared_ptr<const std::vector<std::string>> sharedStrings)
+SheetData::SheetData(std::string name, bool date1904, std::shared_ptr<const SharedStrings> sharedStrings)
     : name_(std::move(name)), date1904_(date1904), shared_(std::move(sharedStrings)) {}
 
 void SheetData::push(int row, int column, Stored kind, double number, std::uint32_t text) {
@@ -20,8 +18,8 @@ void SheetData::push(int row, int column, Stored kind, double number, std::uint3
     cells_.push_back(Cell{key, number, text, kind});
 }
 
-std::uint32_t SheetData::pool(std::string text) {
-    own_.push_back(std::move(text));
+std::uint32_t SheetData::pool(std::string_view text) {
+    own_.append(text);
     return static_cast<std::uint32_t>(own_.size() - 1);
 }
 
@@ -29,8 +27,8 @@ void SheetData::addNumber(int row, int column, double value) { push(row, column,
 void SheetData::addDateSerial(int row, int column, double serial) {
     push(row, column, Stored::DateSerial, serial, 0);
 }
-void SheetData::addText(int row, int column, std::string text) {
-    push(row, column, Stored::OwnText, 0, pool(std::move(text)));
+void SheetData::addText(int row, int column, std::string_view text) {
+    push(row, column, Stored::OwnText, 0, pool(text));
 }
 void SheetData::addSharedText(int row, int column, std::uint32_t index) {
     if (!shared_ || index >= shared_->size())
@@ -40,13 +38,24 @@ void SheetData::addSharedText(int row, int column, std::uint32_t index) {
 void SheetData::addLogical(int row, int column, bool value) {
     push(row, column, Stored::Logical, value ? 1 : 0, 0);
 }
-void SheetData::addError(int row, int column, std::string text) {
-    push(row, column, Stored::Error, 0, pool(std::move(text)));
+void SheetData::addError(int row, int column, std::string_view text) {
+    push(row, column, Stored::Error, 0, pool(text));
 }
 void SheetData::addFormattedEmpty(int row, int column) { push(row, column, Stored::FormattedEmpty, 0, 0); }
 
-void SheetData::declareUsedRows(int firstRow, int lastRow) {
-    if (firstRow >= 1 && lastRow >= firstRow && lastRow <= limits::kMaxRows) declared_ = {firstRow, lastRow};
+void SheetData::add(int row, int column, Stored kind, double number, std::uint32_t shared, std::string_view text) {
+    switch (kind) {
+        case Stored::OwnText:
+        case Stored::Error:
+            push(row, column, kind, 0, pool(text));
+            break;
+        case Stored::SharedText:
+            addSharedText(row, column, shared);
+            break;
+        default:
+            push(row, column, kind, number, 0);
+            break;
+    }
 }
 
 void SheetData::finish() {
@@ -67,54 +76,36 @@ void SheetData::finish() {
         sorted_ = true;
     }
     cells_.shrink_to_fit();
-    if (cells_.empty()) {
-        usedRows_ = 0;
-        return;
+    own_.shrink();
+    if (!cells_.empty()) {
+        rows_.see(static_cast<int>(cells_.front().key >> 16));
+        rows_.see(static_cast<int>(cells_.back().key >> 16));
     }
-    const int firstSeen = static_cast<int>(cells_.front().key >> 16);
-    const int lastSeen = static_cast<int>(cells_.back().key >> 16);
-    int first = firstSeen, last = lastSeen;
-    if (declared_ && declared_->first <= firstSeen && declared_->second >= lastSeen) {
-        first = declared_->first;
-        last = declared_->second;
-    }
-    usedRows_ = last - first + 1;
+    usedRows_ = rows_.count();
 }
 
 CellValue SheetData::value(int row, int column) const {
-    CellValue value;
-    if (row < 1 || column < 1 || row > limits::kMaxRows || column > limits::kMaxColumns) return value;
+    if (row < 1 || column < 1 || row > limits::kMaxRows || column > limits::kMaxColumns) return CellValue{};
     const std::uint64_t key = keyOf(row, column);
-    const auto it = std::lower_bound(cells_.begin(), cells_.end(), key,
-                                     [](const Cell& cell, std::uint64_t k) { return cell.key < k; });
-    if (it == cells_.end() || it->key != key) return value;
-    switch (it->kind) {
-        case Stored::Number:
-            value.kind = Kind::Number;
-            value.number = it->number;
-            break;
-        case Stored::DateSerial:
-            return dateCellValue(it->number, date1904_);
-        case Stored::OwnText:
-            value.kind = Kind::Text;
-            value.text = own_[it->text];
-            break;
-        case Stored::SharedText:
-            value.kind = Kind::Text;
-            value.text = (*shared_)[it->text];
-            break;
-        case Stored::Logical:
-            value.kind = Kind::Logical;
-            value.logical = it->number != 0;
-            break;
-        case Stored::Error:
-            value.kind = Kind::Error;
-            value.text = own_[it->text];
-            break;
-        case Stored::FormattedEmpty:
-            break;
+    std::size_t at;
+    if (next_ < cells_.size() && cells_[next_].key == key) {
+        at = next_;
+    } else {
+        at = static_cast<std::size_t>(
+            std::lower_bound(cells_.begin(), cells_.end(), key,
+                             [](const Cell& cell, std::uint64_t k) { return cell.key < k; }) -
+            cells_.begin());
+        if (at == cells_.size() || cells_[at].key != key) {
+            next_ = at;
+            return CellValue{};
+        }
     }
-    return value;
+    next_ = at + 1;
+    const Cell& cell = cells_[at];
+    std::string_view text;
+    if (cell.kind == Stored::OwnText || cell.kind == Stored::Error) text = own_.at(cell.text);
+    if (cell.kind == Stored::SharedText) text = shared_->at(cell.text);
+    return cellValueOf(cell.kind, cell.number, text, date1904_);
 }
 
 }  // namespace excel

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/excel/sheet_data.h"
+#include "platform/excel/sheet_cells.h"
 
 namespace excel {
 
@@ -14,7 +14,7 @@ public:
     virtual int sheetCount() const = 0;
     virtual std::string sheetName(int index) const = 0;  // 0-based, code page 437
     virtual int activeSheetIndex() const = 0;             // 0-based
-    virtual std::unique_ptr<SheetData> loadSheet(int index) = 0;  // throws Error
+    virtual std::unique_ptr<SheetCells> loadSheet(int index) = 0;  // throws Error
 };
 
 }  // namespace excel

@@ -35,7 +35,7 @@ XlsSource::XlsSource(const std::filesystem::path& file) : file_(file.string()) {
 
 std::string XlsSource::sheetName(int index) const { return sheets_.at(static_cast<std::size_t>(index)).name; }
 
-std::unique_ptr<SheetData> XlsSource::loadSheet(int index) {
+std::unique_ptr<SheetCells> XlsSource::loadSheet(int index) {
     const Sheet& entry = sheets_.at(static_cast<std::size_t>(index));
     auto sheet = std::make_unique<SheetData>(entry.name, globals_.date1904, globals_.sharedStrings);
     try {

@@ -24,7 +24,7 @@ public:
     int sheetCount() const override { return static_cast<int>(sheets_.size()); }
     std::string sheetName(int index) const override;
     int activeSheetIndex() const override { return active_; }
-    std::unique_ptr<SheetData> loadSheet(int index) override;
+    std::unique_ptr<SheetCells> loadSheet(int index) override;
 
 private:
     struct Sheet {

@@ -1,28 +1,38 @@
 #pragma once
-// A streaming XML reader over expat for workbook parts: elements and text
-// arrive as events, element and attribute names without their namespace
-// prefix. Document types, entity declarations and external entities are
-// refused, so a part cannot pull in files or expand entities.
+// A streaming XML reader for workbook parts: elements and text arrive as
+// events, element names without their namespace prefix. It reads what
+// workbook parts are made of (elements, attributes, text, the five
+// predefined entities and character references, CDATA, comments,
+// processing instructions) and checks that the part is well formed UTF-8
+// XML. A document type is refused, so a part can neither declare entities
+// nor pull in files. Written for speed on sheets of many thousand rows: a
+// piece is scanned once, with no copy of plain text and values.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace excel {
+
+// The attributes of one element, valid during its startElement event.
+struct XmlAttribute {
+    std::string_view name;   // as written, with its prefix
+    std::string_view local;  // without it
+    std::string_view value;  // references replaced, blank characters made spaces
+};
+using XmlAttributes = std::vector<XmlAttribute>;
 
 class XmlEvents {
 public:
     virtual ~XmlEvents() = default;
-    // attributes: name, value, name, value, ..., nullptr (names without prefix)
-    virtual void startElement(std::string_view name, const char** attributes) = 0;
+    virtual void startElement(std::string_view name, const XmlAttributes& attributes) = 0;
     virtual void endElement(std::string_view name) = 0;
     virtual void text(std::string_view) {}
 };
 
-// The value of an attribute by its name without prefix; nullptr when absent.
-const char* attributeValue(const char** attributes, std::string_view name);
-
-// The name without its namespace prefix ("x:c" -> "c").
-std::string_view localName(const char* name);
+// The value of an attribute by its name without prefix; nothing when absent.
+std::optional<std::string_view> attributeValue(const XmlAttributes& attributes, std::string_view name);
 
 class XmlStream {
 public:
@@ -34,10 +44,13 @@ public:
     // Feeds the next piece; throws Error on malformed or refused XML, and on
     // any exception the event handlers throw.
     void feed(const char* data, std::size_t size);
+    // The same without a copy: the next piece is written into room(size),
+    // then commit(bytes written) reads it.
+    char* room(std::size_t size);
+    void commit(std::size_t size);
     void finish();
 
 private:
-    void check(int status);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -2,7 +2,7 @@
 
 #include <zip.h>
 
-#include <memory>
+#include <vector>
 
 #include "platform/excel/application.h"
 #include "platform/excel/limits.h"
@@ -33,10 +33,9 @@ long long ZipPackage::locate(std::string_view partName) const {
 
 bool ZipPackage::has(std::string_view partName) const { return locate(partName) >= 0; }
 
-void ZipPackage::stream(std::string_view partName,
-                        const std::function<void(const char*, std::size_t)>& sink) const {
+std::unique_ptr<ZipPackage::Reader> ZipPackage::open(std::string_view partName) const {
     const long long index = locate(partName);
-    const std::string where = std::string(partName) + " of " + file_;
+    std::string where = std::string(partName) + " of " + file_;
     if (index < 0) throw Error("workbook part missing: " + where);
     zip_stat_t st;
     zip_stat_init(&st);
@@ -44,25 +43,35 @@ void ZipPackage::stream(std::string_view partName,
         !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
         throw Error("cannot read workbook part " + where);
     // The sizes the directory declares are checked first, and the bytes
-    // actually inflated are counted again below, since a directory can lie.
+    // actually inflated are counted again while reading, since a directory
+    // can lie.
     if (st.size > limits::kMaxPartBytes) throw Error("workbook part too large: " + where);
     if (st.size > limits::kRatioCheckFrom && st.size / (st.comp_size ? st.comp_size : 1) > limits::kMaxCompressionRatio)
         throw Error("workbook part inflates too much: " + where);
+    zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+    if (!file) throw Error("cannot read workbook part " + where + ": " + zip_strerror(archive_));
+    return std::unique_ptr<Reader>(new Reader(file, st.size, std::move(where)));
+}
 
-    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> part(
-        zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0), &zip_fclose);
-    if (!part) throw Error("cannot read workbook part " + where + ": " + zip_strerror(archive_));
-    std::uint64_t total = 0;
-    char buffer[64 * 1024];
-    for (;;) {
-        const zip_int64_t n = zip_fread(part.get(), buffer, sizeof buffer);
-        if (n < 0) throw Error("damaged workbook part " + where + ": " + zip_file_strerror(part.get()));
-        if (n == 0) break;
-        total += static_cast<std::uint64_t>(n);
-        if (total > st.size || total > limits::kMaxPartBytes) throw Error("workbook part too large: " + where);
-        sink(buffer, static_cast<std::size_t>(n));
-    }
-    if (total != st.size) throw Error("damaged workbook part " + where);
+ZipPackage::Reader::Reader(zip_file* file, std::uint64_t size, std::string where)
+    : file_(file), size_(size), where_(std::move(where)) {}
+
+ZipPackage::Reader::~Reader() { zip_fclose(file_); }
+
+std::size_t ZipPackage::Reader::read(char* buffer, std::size_t size) {
+    const zip_int64_t n = zip_fread(file_, buffer, size);
+    if (n < 0) throw Error("damaged workbook part " + where_ + ": " + zip_file_strerror(file_));
+    total_ += static_cast<std::uint64_t>(n);
+    if (total_ > size_ || total_ > limits::kMaxPartBytes) throw Error("workbook part too large: " + where_);
+    if (n == 0 && total_ != size_) throw Error("damaged workbook part " + where_);
+    return static_cast<std::size_t>(n);
+}
+
+void ZipPackage::stream(std::string_view partName,
+                        const std::function<void(const char*, std::size_t)>& sink) const {
+    const auto reader = open(partName);
+    std::vector<char> buffer(64 * 1024);
+    while (const std::size_t n = reader->read(buffer.data(), buffer.size())) sink(buffer.data(), n);
 }
 
 }  // namespace excel

@@ -1,13 +1,16 @@
 #pragma once
 // The zip container of an .xlsx, read part by part without ever holding a
-// whole part: each part streams through a callback in pieces, and a part
-// that inflates past the size bounds stops the reading with an Error.
+// whole part: each part is read in pieces, and a part that inflates past the
+// size bounds stops the reading with an Error.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 struct zip;
+struct zip_file;
 
 namespace excel {
 
@@ -18,11 +21,31 @@ public:
     ZipPackage(const ZipPackage&) = delete;
     ZipPackage& operator=(const ZipPackage&) = delete;
 
+    // One part read from its start, piece by piece.
+    class Reader {
+    public:
+        ~Reader();
+        Reader(const Reader&) = delete;
+        Reader& operator=(const Reader&) = delete;
+        // Fills buffer with the next bytes; 0 at the end of the part. Throws
+        // Error when the part is damaged or inflates past its bounds.
+        std::size_t read(char* buffer, std::size_t size);
+
+    private:
+        friend class ZipPackage;
+        Reader(zip_file* file, std::uint64_t size, std::string where);
+        zip_file* file_;
+        std::uint64_t size_;
+        std::uint64_t total_ = 0;
+        std::string where_;
+    };
+
     // Part names as the package writes them ("xl/workbook.xml"); letter case
     // does not matter, nor a leading '/'.
     bool has(std::string_view partName) const;
-    // Hands the part's bytes to sink in pieces; throws Error when the part is
-    // missing, damaged or too large.
+    // Throws Error when the part is missing, damaged or declared too large.
+    std::unique_ptr<Reader> open(std::string_view partName) const;
+    // Hands the part's bytes to sink in pieces.
     void stream(std::string_view partName, const std::function<void(const char*, std::size_t)>& sink) const;
 
 private:

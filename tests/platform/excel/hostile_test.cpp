@@ -11,59 +11,17 @@
 #include <vector>
 
 #include "excel_fixtures.h"
+#include "hand_made_package.h"
 #include "platform/excel/application.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Parts = std::vector<std::pair<std::string, std::string>>;
-
-const char* const kSheetHead =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
-const char* const kSheetTail = "</sheetData></worksheet>";
-
-// A package with the parts of a one-sheet workbook, the sheet and shared
-// strings given.
-Parts workbookParts(const std::string& sheetXml, const std::string& sharedXml = "") {
-    Parts parts = {
-        {"[Content_Types].xml",
-         "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
-        {"_rels/.rels",
-         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" "
-         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-         "Target=\"xl/workbook.xml\"/></Relationships>"},
-        {"xl/workbook.xml",
-         "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-         "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels",
-         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" "
-         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-         "Target=\"worksheets/sheet1.xml\"/>"
-         "<Relationship Id=\"rId2\" "
-         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
-         "Target=\"sharedStrings.xml\"/></Relationships>"},
-        {"xl/worksheets/sheet1.xml", sheetXml},
-    };
-    if (!sharedXml.empty()) parts.emplace_back("xl/sharedStrings.xml", sharedXml);
-    return parts;
-}
-
-void writeZip(const fs::path& file, const Parts& parts) {
-    int error = 0;
-    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    for (const auto& [name, content] : parts) {
-        zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-        ASSERT_NE(source, nullptr);
-        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE), 0);
-    }
-    ASSERT_EQ(zip_close(archive), 0);
-}
+using excel_tests::kSheetHead;
+using excel_tests::kSheetTail;
+using excel_tests::workbookParts;
+using excel_tests::writeZip;
 
 void writeBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
@@ -85,7 +43,7 @@ std::string openError(const fs::path& file) {
     return "";
 }
 
-std::string sheet(const std::string& rows) { return std::string(kSheetHead) + rows + kSheetTail; }
+using excel_tests::sheet;
 
 TEST(Hostile, TheHandMadePackageItselfReads) {
     testing_support::TempDir dir;
@@ -157,10 +115,10 @@ TEST(Hostile, PartThatInflatesFarBeyondItsSizeIsRefused) {
 
 TEST(Hostile, MissingPartsAreErrors) {
     testing_support::TempDir dir;
-    Parts noSheet = workbookParts(sheet(""));
+    excel_tests::Parts noSheet = workbookParts(sheet(""));
     noSheet.pop_back();  // the sheet part itself
     writeZip(dir / "a.xlsx", noSheet);
-    Parts noWorkbook = {{"[Content_Types].xml", "<Types/>"}};
+    excel_tests::Parts noWorkbook = {{"[Content_Types].xml", "<Types/>"}};
     writeZip(dir / "b.xlsx", noWorkbook);
     auto app = excel::Application::create();
     EXPECT_THROW(app->open((dir / "a.xlsx").string()), excel::Error);
@@ -193,6 +151,28 @@ TEST(Hostile, DamagedFilesAreErrors) {
         SCOPED_TRACE(name);
         writeBytes(dir / name, bytes);
         EXPECT_FALSE(openError(dir / name).empty());
+    }
+}
+
+// Compound documents whose sector chains come back on themselves (made by
+// make_looping_xls.py): each one is refused as a loop at Open, instead of
+// copying the same sectors until memory runs out. Their sound twin reads.
+TEST(Hostile, LoopingSectorChainsAreRefused) {
+    auto app = excel::Application::create();
+    excel::Worksheet& sound = app->open(excel_tests::fixture("sound.xls")).activeSheet();
+    EXPECT_EQ(sound.name(), "Hoja1");
+    EXPECT_EQ(sound.cell(1, 1).number, 42);
+
+    const std::pair<const char*, const char*> files[] = {
+        {"looping_fat.xls", "looping stream chain of sectors"},
+        {"looping_minifat.xls", "looping stream chain of mini sectors"},
+        {"looping_difat.xls", "looping list of allocation-table sectors"},
+        {"looping_directory.xls", "looping directory chain"},
+    };
+    for (const auto& [name, why] : files) {
+        SCOPED_TRACE(name);
+        const std::string error = openError(excel_tests::fixture(name));
+        EXPECT_NE(error.find(why), std::string::npos) << error;
     }
 }
 
