@@ -14,6 +14,7 @@ using dalvo::IvArgs;
 using posting_test::Cell;
 using posting_test::CompanyDatabase;
 using posting_test::date;
+using posting_test::expectColumns;
 using posting_test::numberOf;
 using posting_test::textOf;
 namespace iv = dalvo::iv;
@@ -107,13 +108,7 @@ TEST_F(VoucherWriterTest, WritesTheFortySevenColumnsInTheirForms) {
         {"snumero", std::string("S-77")},    {"serie", std::string(" ")},
         {"sfecha", std::string("06/05/2016")}, {"mesc", std::monostate{}},
     };
-    for (const auto& [column, value] : expected) {
-        SCOPED_TRACE(column);
-        if (std::holds_alternative<double>(value))
-            EXPECT_DOUBLE_EQ(numberOf(row[column]), std::get<double>(value));
-        else
-            EXPECT_EQ(row[column], value);
-    }
+    expectColumns(row, expected);
     EXPECT_EQ(textOf(row["afecha"]), rt::Date::today().toText());
     EXPECT_TRUE(std::regex_match(textOf(row["ahora"]), std::regex("([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]")));
     // Every column the writer fills, and nothing else, besides the row id.
