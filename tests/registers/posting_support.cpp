@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "test_posting_support.h"
+#include "posting_support.h"
 
 namespace posting_test {
 

@@ -5,7 +5,7 @@
 
 #include "registers/voucher_writer.h"
 #include "support/context_fixture.h"
-#include "test_posting_support.h"
+#include "posting_support.h"
 
 using dalvo::IV;
 using dalvo::IvArgs;

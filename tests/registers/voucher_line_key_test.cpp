@@ -6,7 +6,7 @@
 #include "registers/posting_line_key.h"
 #include "registers/voucher_writer.h"
 #include "support/context_fixture.h"
-#include "test_posting_support.h"
+#include "posting_support.h"
 
 using dalvo::IvArgs;
 using posting_test::Cell;

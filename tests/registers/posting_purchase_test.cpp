@@ -6,7 +6,7 @@
 #include "registers/purchase_posting.h"
 #include "registers/register_layout.h"
 #include "support/context_fixture.h"
-#include "test_posting_support.h"
+#include "posting_support.h"
 
 using posting_test::append;
 using posting_test::Cell;

@@ -14,7 +14,7 @@
 
 #include "registers/purchase_posting.h"
 #include "support/context_fixture.h"
-#include "test_posting_support.h"
+#include "posting_support.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "registers/register_layout.h"
 #include "registers/sales_posting.h"
 #include "support/context_fixture.h"
-#include "test_posting_support.h"
+#include "posting_support.h"
 
 using posting_test::Cell;
 using posting_test::CompanyDatabase;
