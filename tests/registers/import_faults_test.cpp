@@ -37,6 +37,19 @@ struct Pass {
     bool persistent;  // every operation from the Nth on fails, as on a full disk
 };
 
+const char* answerName(rt::ErrorChoice answer) {
+    switch (answer) {
+    case rt::ErrorChoice::Retry: return "Retry";
+    case rt::ErrorChoice::Default: return "Default";
+    case rt::ErrorChoice::Quit: return "Quit";
+    }
+    return "?";
+}
+
+void PrintTo(const Pass& pass, std::ostream* os) {
+    *os << answerName(pass.answer) << (pass.persistent ? ", every later operation failing too" : ", one failure");
+}
+
 class ImportFaults : public ::testing::TestWithParam<Pass> {};
 
 TEST_P(ImportFaults, EachFailingOperationEndsInTheReportAndLeavesAReadableTable) {
@@ -95,6 +108,10 @@ TEST_P(ImportFaults, EachFailingOperationEndsInTheReportAndLeavesAReadableTable)
 
 INSTANTIATE_TEST_SUITE_P(Answers, ImportFaults,
                          ::testing::Values(Pass{rt::ErrorChoice::Default, false}, Pass{rt::ErrorChoice::Quit, false},
-                                           Pass{rt::ErrorChoice::Default, true}));
+                                           Pass{rt::ErrorChoice::Default, true}),
+                         [](const testing::TestParamInfo<Pass>& info) {
+                             return std::string(answerName(info.param.answer)) +
+                                    (info.param.persistent ? "ToEveryLaterFailure" : "ToOneFailure");
+                         });
 
 }  // namespace

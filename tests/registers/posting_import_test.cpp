@@ -6,12 +6,12 @@
 
 #include <regex>
 
+#include "posting_support.h"
 #include "registers/purchase_posting.h"
 #include "registers/register_imports.h"
 #include "registers/register_layout.h"
 #include "registers/sales_posting.h"
 #include "support/context_fixture.h"
-#include "posting_support.h"
 
 using posting_test::Cell;
 using posting_test::CompanyDatabase;

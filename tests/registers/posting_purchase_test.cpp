@@ -3,10 +3,10 @@
 // walk of the work table.
 #include <gtest/gtest.h>
 
+#include "posting_support.h"
 #include "registers/purchase_posting.h"
 #include "registers/register_layout.h"
 #include "support/context_fixture.h"
-#include "posting_support.h"
 
 using posting_test::append;
 using posting_test::Cell;

@@ -2,10 +2,10 @@
 // IGV, other-taxes and income lines, credit notes and the person insert.
 #include <gtest/gtest.h>
 
+#include "posting_support.h"
 #include "registers/register_layout.h"
 #include "registers/sales_posting.h"
 #include "support/context_fixture.h"
-#include "posting_support.h"
 
 using posting_test::append;
 using posting_test::Cell;

@@ -176,3 +176,8 @@ void expectLines(const std::vector<Row>& lines, const std::vector<ExpectedLine>&
 void expectColumns(Row row, const std::map<std::string, Cell>& expected);
 
 }  // namespace posting_test
+
+namespace demo {
+// How the tests show a company database's schema.
+inline void PrintTo(Schema schema, std::ostream* os) { *os << (schema == Schema::Demo ? "Demo" : "Plain"); }
+}  // namespace demo

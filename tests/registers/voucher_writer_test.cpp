@@ -2,11 +2,13 @@
 // account totals of the posting month, and a line the database refuses.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
 
+#include "posting_support.h"
 #include "registers/voucher_writer.h"
 #include "support/context_fixture.h"
-#include "posting_support.h"
+#include "support/param_name.h"
 
 using dalvo::IV;
 using dalvo::IvArg;
@@ -240,6 +242,8 @@ struct TotalsCase {
     double debeLocal, haberLocal, debeD, haberD;
 };
 
+void PrintTo(const TotalsCase& c, std::ostream* os) { *os << c.name; }
+
 class AccountTotalsTest : public VoucherWriterTest, public ::testing::WithParamInterface<TotalsCase> {};
 
 double sumOfTotals(CompanyDatabase& db) {
@@ -284,12 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
         TotalsCase{"negative amounts round away from zero", "S", 1, -1.005, 0, "03", -1.005, 0, -1.01, 0},
         TotalsCase{"closing month 13", "D", 3.25, 100, 0, "13", 325, 0, 100, 0},
         TotalsCase{"opening month 00", " ", 2, 0, 50, "00", 0, 50, 0, 25}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    [](const auto& info) { return testing_support::paramName(info.param.name); });
 
 TEST_F(VoucherWriterTest, AMonthThatIsNoPostingMonthInsertsTheLineWithoutTotals) {
     const auto before = db.allTotals();
