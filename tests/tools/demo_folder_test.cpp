@@ -101,7 +101,7 @@ TEST_F(DemoFolder, CompanyDatabaseHasTheColumnsTheProgramNames) {
 
     // the person insert's nine columns, and the balance columns
     cmd.setCommandText("INSERT INTO zel_pc (rut, codigo, rs, nom1, nom2, ape1, ape2, tipo, pnj) VALUES (?,?,?,?,?,?,?,?,?)");
-    for (int i = 0; i < 9; ++i) cmd.appendParameter(std::string("X") + std::to_string(i));
+    for (int i = 0; i < 9; ++i) cmd.appendParameter(std::string("X").append(std::to_string(i)));
     cmd.Execute();
     cmd.clearParameters();
     cmd.setCommandText("SELECT saldod, saldos, pnj FROM zel_pc WHERE rut='X0'");

@@ -153,7 +153,7 @@ TEST_F(ForeignTags, AppendsKeepEveryTagOfAnotherProgramInOrder) {
         ASSERT_NE(table, nullptr);
         for (int i = 0; i < 2500; ++i) {
             const std::string rut = "20" + std::to_string(100000 + random() % 900000);
-            const std::string codigo = "C" + std::to_string(random() % 50);
+            const std::string codigo = std::string("C").append(std::to_string(random() % 50));
             const std::string rs = (random() % 2 ? "firma " : "Firma ") + std::to_string(random() % 200);
             const rt::Date alta =
                 rt::Date::fromYmd(2016, 1 + static_cast<int>(random() % 12), 1 + static_cast<int>(random() % 28));
