@@ -54,7 +54,7 @@ Run appendRun(const std::filesystem::path& folder, long count, bool ascending) {
             for (int d = 0; d < 9; ++d) rut += static_cast<char>('0' + random() % 10);
         }
         rs.clear();
-        if (ascending) rs = "A" + std::to_string(1000000 + i) + " ";
+        if (ascending) rs = std::string("A").append(std::to_string(1000000 + i)).append(" ");
         for (int w = 0; w < 4; ++w) {
             rs += words[random() % 15];
             rs += ' ';

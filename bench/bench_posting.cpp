@@ -71,7 +71,7 @@ void fillExistingLines(const std::filesystem::path& file) {
     const char* accounts[] = {"6011", "4011", "4018", "4212"};
     for (int i = 0; i < kExistingLines; ++i) {
         const std::string mtv = "MOTOR" + std::to_string(10000000 + i);
-        const std::string numero = "F" + std::to_string(i / 4);
+        const std::string numero = std::string("F").append(std::to_string(i / 4));
         const std::string rut = std::to_string(20100000000LL + i % 5000);
         sqlite3_bind_text(st, 1, mtv.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(st, 2, i / 4 % 99999);

@@ -42,7 +42,7 @@ std::string decimalText(double value, int decimals) {
             else
                 scaled.insert(scaled.begin(), '1');
         }
-        if (scaled.empty()) scaled = "0";
+        if (scaled.empty()) scaled.assign(1, '0');
     }
     // Split into whole part and decimals.
     while (static_cast<int>(scaled.size()) <= decimals) scaled.insert(scaled.begin(), '0');

@@ -45,7 +45,7 @@ int MAIN(Context& ctx, kit::Resources& resources, const StartupHooks& hooks) {
     // 5. Process-wide variables and their first values.
     ctx.vars = ProcessVariables{};
     ctx.vars.CRUTA = win::folderNoDrive(ctx.workFolder);
-    ctx.vars.NOMCIA = " ";
+    ctx.vars.NOMCIA.assign(1, ' ');
 
     // 6. The company list is required, under that name in any letter case.
     const auto companyList = win::findFileIgnoringCase(ctx.workFolder, "empresa.zel");

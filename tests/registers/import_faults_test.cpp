@@ -26,7 +26,7 @@ std::string unreadableByPythonDbf(const std::vector<std::filesystem::path>& file
                           "  try:\n"
                           "    t=dbf.Table(p); t.open(dbf.READ_ONLY); n=sum(1 for r in t); t.close()\n"
                           "  except Exception as e: print(p, type(e).__name__, e)\n\"";
-    for (const auto& file : files) command += " " + file.string();
+    for (const auto& file : files) command.append(" ").append(file.string());
     std::string out;
     if (testing_support::runCommand(command + " 2>&1", &out) != 0) return "python3-dbf failed: " + out;
     return out;
@@ -36,6 +36,19 @@ struct Pass {
     rt::ErrorChoice answer;
     bool persistent;  // every operation from the Nth on fails, as on a full disk
 };
+
+const char* answerName(rt::ErrorChoice answer) {
+    switch (answer) {
+    case rt::ErrorChoice::Retry: return "Retry";
+    case rt::ErrorChoice::Default: return "Default";
+    case rt::ErrorChoice::Quit: return "Quit";
+    }
+    return "?";
+}
+
+void PrintTo(const Pass& pass, std::ostream* os) {
+    *os << answerName(pass.answer) << (pass.persistent ? ", every later operation failing too" : ", one failure");
+}
 
 class ImportFaults : public ::testing::TestWithParam<Pass> {};
 
@@ -95,6 +108,10 @@ TEST_P(ImportFaults, EachFailingOperationEndsInTheReportAndLeavesAReadableTable)
 
 INSTANTIATE_TEST_SUITE_P(Answers, ImportFaults,
                          ::testing::Values(Pass{rt::ErrorChoice::Default, false}, Pass{rt::ErrorChoice::Quit, false},
-                                           Pass{rt::ErrorChoice::Default, true}));
+                                           Pass{rt::ErrorChoice::Default, true}),
+                         [](const testing::TestParamInfo<Pass>& info) {
+                             return std::string(answerName(info.param.answer)) +
+                                    (info.param.persistent ? "ToEveryLaterFailure" : "ToOneFailure");
+                         });
 
 }  // namespace

@@ -239,7 +239,7 @@ private:
         }
         if (wholePositive && nonZero) {
             out_ += "substr";
-            replacements_[length] = "-" + std::string(tokens_[length].text);
+            replacements_[length] = std::string("-").append(tokens_[length].text);
         } else {
             out_ += "jet_right";
         }

@@ -22,7 +22,7 @@ std::optional<std::string> formatNumber(double value, int width, int decimals) {
     digits.append(sci + 2, static_cast<std::size_t>(e - (sci + 2)));
     const int exponent = std::atoi(e + 1);
     if (digits.find_first_not_of('0') == std::string::npos) {
-        digits = "0";
+        digits.assign(1, '0');
     }
 
     // The value times 10^decimals, rounded, as a string of decimal digits.
@@ -31,7 +31,7 @@ std::optional<std::string> formatNumber(double value, int width, int decimals) {
     if (digits == "0" || keep < 0) {
         scaled = "0";
     } else if (keep == 0) {
-        scaled = digits[0] >= '5' ? "1" : "0";
+        scaled.assign(1, digits[0] >= '5' ? '1' : '0');
     } else if (keep >= static_cast<int>(digits.size())) {
         scaled = digits + std::string(static_cast<std::size_t>(keep) - digits.size(), '0');
     } else {

@@ -64,8 +64,8 @@ std::string transformNumber(double value, std::string_view pictureText) {
         decimalDigits = std::to_string(magnitude % unit);
         decimalDigits.insert(0, static_cast<std::size_t>(decimals) - decimalDigits.size(), '0');
     }
-    if (decimals > 0 && magnitude / unit == 0) integerDigits = "0";
-    if (decimals == 0 && magnitude == 0) integerDigits = "0";
+    if (decimals > 0 && magnitude / unit == 0) integerDigits.assign(1, '0');
+    if (decimals == 0 && magnitude == 0) integerDigits.assign(1, '0');
     if (static_cast<int>(integerDigits.size()) + (negative ? 1 : 0) > integerPlaces) return overflow(mask);
 
     // The integer part fills its places from the right.

@@ -21,7 +21,8 @@ std::string ErrorHandler::reportText(const RuntimeError& error) const {
     text += stamp;
     text += "\n\nError description: Error ";
     text += error.subsystem.empty() ? std::string("BASE") : error.subsystem;
-    text += "/" + std::to_string(error.code) + "  " + error.description + "\n";
+    text += '/';
+    text += std::to_string(error.code) + "  " + error.description + "\n";
     if (!error.operation.empty()) text += "   Operation: " + error.operation + "\n";
     text += "\nStack Calls\n===========\n";
     for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {

@@ -3,6 +3,7 @@
 // company opening writes for it.
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "demo_schema.h"
@@ -32,3 +33,8 @@ struct CompanyDb {
 inline const char* routeName(ado::Route r) { return r == ado::Route::Native ? "Native" : "Odbc"; }
 
 }  // namespace ado_test
+
+namespace ado {
+// How the tests show a route.
+inline void PrintTo(Route r, std::ostream* os) { *os << ado_test::routeName(r); }
+}  // namespace ado

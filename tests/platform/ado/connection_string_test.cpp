@@ -2,6 +2,7 @@
 
 #include "platform/ado/ado.h"
 #include "platform/ado/connection_string.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -10,6 +11,8 @@ struct ParseCase {
     const char* provider;
     const char* source;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.text)); }
 
 class ConnectionStringParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -40,7 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"  PROVIDER = microsoft.jet.oledb.4.0 ;  data source =  /tmp/a b.mdb ; ", "microsoft.jet.oledb.4.0",
                   "/tmp/a b.mdb"},
         // a semicolon inside quotes does not end the value; the last of a repeated keyword wins
-        ParseCase{"Provider=x;Provider='Microsoft.Jet.OLEDB.4.0';Data Source='a;b.mdb'", "Microsoft.Jet.OLEDB.4.0", "a;b.mdb"}));
+        ParseCase{"Provider=x;Provider='Microsoft.Jet.OLEDB.4.0';Data Source='a;b.mdb'", "Microsoft.Jet.OLEDB.4.0", "a;b.mdb"}),
+    [](const auto& info) {
+        // The case's number and the data source it finds.
+        return std::to_string(info.index) + "_" + testing_support::paramName(info.param.source);
+    });
 
 TEST(ConnectionStringParse, RejectsBrokenQuoting) {
     for (const char* bad : {"Provider='Microsoft.Jet.OLEDB.4.0; Data Source='x.mdb",

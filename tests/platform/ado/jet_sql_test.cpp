@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string_view>
+
 #include "platform/ado/jet_sql.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -9,6 +13,10 @@ struct RewriteCase {
     const char* sqlite;
     int markers;
 };
+
+void PrintTo(const RewriteCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(testing_support::shortened(c.jet, 60));
+}
 
 class JetToSqlite : public ::testing::TestWithParam<RewriteCase> {};
 
@@ -69,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
         // compared with another column, the comparison stays as written
         RewriteCase{"select a from t where a = ? || 'x' and n + a = ? and a = b and a in (?, ?) and 1 = a",
                     "select a from t where a = ? || 'x' and n + a = ? and a = b and a in (?, ?) and 1 = a", 4},
-        RewriteCase{"INSERT INTO zel_pc (rut,codigo) VALUES (?,?)", "INSERT INTO zel_pc (rut,codigo) VALUES (?,?)", 2}));
+        RewriteCase{"INSERT INTO zel_pc (rut,codigo) VALUES (?,?)", "INSERT INTO zel_pc (rut,codigo) VALUES (?,?)", 2}),
+    [](const auto& info) {
+        // The case's number and the statement's first words.
+        return std::to_string(info.index) + "_" + testing_support::paramName(std::string_view(info.param.jet).substr(0, 24));
+    });
 
 TEST(JetToSqlite, RepeatedMarkersTakeTheirValueAgain) {
     const auto s = ado::toSqliteStatement("UPDATE t SET a=? WHERE b=? AND c<>? AND d=?");

@@ -212,7 +212,7 @@ TEST_F(CdxIndex, SmallChartCopyIsPageForPageTheReferenceLayout) {
         const char* bds = "BABAB";
         for (int i = 0; i < 5; ++i) {
             table->appendBlank();
-            table->putString("cuenta", " " + std::to_string(99 - i));
+            table->putString("cuenta", std::string(" ").append(std::to_string(99 - i)));
             table->putString("bd", std::string(1, bds[i]));
         }
     }
@@ -355,9 +355,9 @@ TEST_F(CdxIndex, AssigningAKeyFieldMovesTheRecordInEveryTag) {
         for (int i = 0; i < 1500; ++i) {
             table->appendBlank();
             table->putString("code", std::to_string(100000 + i));
-            table->putString("name", "n" + std::to_string(i % 97));
+            table->putString("name", std::string("n").append(std::to_string(i % 97)));
             codes.push_back(std::to_string(100000 + i));
-            names.push_back(pad("N" + std::to_string(i % 97), 20));
+            names.push_back(pad(std::string("N").append(std::to_string(i % 97)), 20));
         }
         // Rewrite every third record's keys, moving them across leaves.
         for (std::uint32_t r = 1; r <= 1500; r += 3) {

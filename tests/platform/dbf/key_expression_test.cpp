@@ -11,6 +11,7 @@
 #include "platform/dbf/table.h"
 #include "platform/rt/xbase_text.h"
 #include "support/fake_port.h"
+#include "support/param_name.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -43,6 +44,10 @@ struct KeyCase {
     int length;     // the key length the engine uses
     std::string key;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << '"' << c.expression << "\" in a key of " << c.length;
+}
 
 class KeyEvaluation : public ::testing::TestWithParam<KeyCase> {};
 
@@ -81,7 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"zel_pc->rut", 0, 15, pad("20100047218", 15)},
         // A tag whose stored length differs from the field's: cut or padded.
         KeyCase{"rut", 8, 8, "20100047"},
-        KeyCase{"upper(rs)", 24, 24, pad("  ANA  MARIA", 24)}));
+        KeyCase{"upper(rs)", 24, 24, pad("  ANA  MARIA", 24)}),
+    [](const auto& info) {
+        return std::to_string(info.index) + "_" + testing_support::paramName(info.param.expression);
+    });
 
 TEST(KeyExpression, ExpressionsTheEngineCannotKeepAreRefused) {
     for (const char* text : {"iif(rut='1',rut,codigo)", "rut+saldo", "val(rut)", "upper(saldo)", "nofield", "rut+",
@@ -145,7 +153,7 @@ TEST_F(ForeignTags, AppendsKeepEveryTagOfAnotherProgramInOrder) {
         ASSERT_NE(table, nullptr);
         for (int i = 0; i < 2500; ++i) {
             const std::string rut = "20" + std::to_string(100000 + random() % 900000);
-            const std::string codigo = "C" + std::to_string(random() % 50);
+            const std::string codigo = std::string("C").append(std::to_string(random() % 50));
             const std::string rs = (random() % 2 ? "firma " : "Firma ") + std::to_string(random() % 200);
             const rt::Date alta =
                 rt::Date::fromYmd(2016, 1 + static_cast<int>(random() % 12), 1 + static_cast<int>(random() % 28));

@@ -51,6 +51,12 @@ struct LockCase {
     Outcome outcome;
 };
 
+const char* shareName(dbf::Share share) { return share == dbf::Share::Exclusive ? "Exclusive" : "Shared"; }
+
+void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << shareName(c.held) << " held, " << shareName(c.asked) << " asked" << (c.withIndex ? ", with index" : "");
+}
+
 class Locking : public ::testing::TestWithParam<LockCase> {
 protected:
     testing_support::TempDir dir;
@@ -82,7 +88,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, Locking,
                                            LockCase{dbf::Share::Shared, dbf::Share::Exclusive, true, RefusedQuietly},
                                            LockCase{dbf::Share::Shared, dbf::Share::Shared, true, Opened},
                                            LockCase{dbf::Share::Exclusive, dbf::Share::Shared, false, RefusedQuietly},
-                                           LockCase{dbf::Share::Shared, dbf::Share::Shared, false, Opened}));
+                                           LockCase{dbf::Share::Shared, dbf::Share::Shared, false, Opened}),
+                         [](const auto& info) {
+                             return std::string(shareName(info.param.held)) + "Held" + shareName(info.param.asked) +
+                                    "Asked" + (info.param.withIndex ? "WithIndex" : "WithoutIndex");
+                         });
 
 TEST(LockingIndex, AnIndexHeldExclusivelyRefusesTheTableWithIt) {
     testing_support::TempDir dir;

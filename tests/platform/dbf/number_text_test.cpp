@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <sstream>
+
+#include "support/param_name.h"
 
 namespace {
 
@@ -12,6 +16,10 @@ struct Case {
     int decimals;
     const char* text;  // nullptr: does not fit
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.value << " in N(" << c.width << "," << c.decimals << ")";
+}
 
 class FormatNumber : public ::testing::TestWithParam<Case> {};
 
@@ -36,7 +44,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{-10000, 5, 0, nullptr}, Case{1000, 5, 2, nullptr}, Case{999.994, 6, 2, "999.99"},
                       Case{999.995, 6, 2, nullptr}, Case{12345678901234.0, 17, 2, "12345678901234.00"},
                       Case{123456789012345.0, 17, 2, nullptr}, Case{1e300, 20, 0, nullptr},
-                      Case{NAN, 10, 2, nullptr}, Case{0.5, 1, 0, "1"}, Case{1e-20, 4, 2, "0.00"}));
+                      Case{NAN, 10, 2, nullptr}, Case{0.5, 1, 0, "1"}, Case{1e-20, 4, 2, "0.00"}),
+    [](const auto& info) {
+        std::ostringstream name;
+        name << (info.param.value < 0 ? "minus_" : "") << std::fabs(info.param.value) << "_in_" << info.param.width
+             << "_" << info.param.decimals;
+        return testing_support::paramName(name.str());
+    });
 
 TEST(ParseNumber, TolerantOfWhatOtherProgramsWrite) {
     EXPECT_DOUBLE_EQ(dbf::parseNumber("          1234.50"), 1234.5);

@@ -17,6 +17,8 @@ struct Variant {
     std::vector<char> fieldTypes;
 };
 
+void PrintTo(const Variant& v, std::ostream* os) { *os << v.file; }
+
 class VariantRead : public ::testing::TestWithParam<Variant> {
 protected:
     testing_support::TempDir dir;

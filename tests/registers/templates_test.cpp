@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,6 +119,8 @@ struct TemplateCase {
     const char* file;
 };
 
+void PrintTo(const TemplateCase& c, std::ostream* os) { *os << c.name; }
+
 class EachTemplate : public WorkbookTemplates, public ::testing::WithParamInterface<TemplateCase> {};
 
 TEST_P(EachTemplate, WritesHeadersAndWidthsThenOpensTheWorkbook) {
@@ -203,6 +206,8 @@ struct ExistingCase {
     void (*writer)(dalvo::Context&);
     const char* opened;
 };
+
+void PrintTo(const ExistingCase& c, std::ostream* os) { *os << c.name; }
 
 class ExistingWorkbook : public WorkbookTemplates, public ::testing::WithParamInterface<ExistingCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kit/picture_format.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -52,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{3.27154, kRate, "   3.2715"}, Case{3.27155, kRate, "   3.2716"}, Case{0.0, kRate, "         "},
         Case{9999.9999, kRate, "9999.9999"}, Case{10000.0, kRate, "****.****"},
         // Without the Z function a zero shows.
-        Case{0.0, "99,999.99", "     0.00"}, Case{0.0, "9999", "   0"}));
+        Case{0.0, "99,999.99", "     0.00"}, Case{0.0, "9999", "   0"}),
+    [](const testing::TestParamInfo<Case>& info) {
+        return std::to_string(info.index) + "_picture_" + testing_support::paramName(info.param.picture);
+    });
 
 TEST(PictureFormat, IsPureAndKeepsTheWidthOfItsPicture) {
     for (double value : {0.0, 1.0, -1.0, 123456.0, -99999.0, 1e9, 0.125}) {

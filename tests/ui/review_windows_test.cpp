@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 
 #include <QHeaderView>
 #include <QPointer>
@@ -67,6 +68,8 @@ struct Missing {
     void (*review)(dalvo::Context&, const kit::Resources&);
     const char* table;
 };
+
+void PrintTo(const Missing& c, std::ostream* os) { *os << c.name; }
 
 class ReviewWithoutTable : public Review, public testing::WithParamInterface<Missing> {};
 

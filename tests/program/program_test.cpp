@@ -37,10 +37,10 @@ struct ProgramRun {
 // The demo working folder: company list, two company databases, pictures,
 // workbooks.
 void makeDemo(const std::filesystem::path& folder) {
+    const std::string command =
+        std::string("'").append((kBuild / "make-demo").string()) + "' '" + folder.string() + "'";
     std::string out;
-    ASSERT_EQ(testing_support::runCommand("'" + (kBuild / "make-demo").string() + "' '" + folder.string() + "'", &out),
-              0)
-        << out;
+    ASSERT_EQ(testing_support::runCommand(command, &out), 0) << out;
 }
 
 ProgramRun runProgram(const std::filesystem::path& folder) {

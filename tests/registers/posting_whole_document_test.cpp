@@ -12,9 +12,9 @@
 #include <random>
 #include <thread>
 
+#include "posting_support.h"
 #include "registers/purchase_posting.h"
 #include "support/context_fixture.h"
-#include "test_posting_support.h"
 
 namespace {
 

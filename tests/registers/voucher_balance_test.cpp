@@ -3,9 +3,9 @@
 // these calls reach it directly.
 #include <gtest/gtest.h>
 
+#include "posting_support.h"
 #include "registers/voucher_writer.h"
 #include "support/context_fixture.h"
-#include "test_posting_support.h"
 
 using dalvo::IV;
 using dalvo::IvArgs;

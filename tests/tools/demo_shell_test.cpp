@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 
 #include <cstdlib>
 #include <fstream>
 
 #include "demo_folder.h"
 #include "demo_schema.h"
+#include "gui_application.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -16,14 +16,7 @@ namespace {
 // through every index, and the file stays whole.
 TEST(DemoDatabaseInThePlainShell, SelectsAndInsertsWithoutLoadingAnything) {
     if (testing_support::runCommand("command -v sqlite3") != 0) GTEST_SKIP() << "no sqlite3 shell here";
-    if (!QGuiApplication::instance()) {
-        // the demo pictures are drawn
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "test_ado";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
-    }
+    tools_test::needGuiApplication();  // the demo pictures are drawn
     testing_support::TempDir dir;
     const auto folder = dir / "demo";
     demo::makeDemoFolder(folder);

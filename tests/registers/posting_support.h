@@ -2,13 +2,15 @@
 // What the tests of the voucher writer and the postings share: a company
 // database opened as a company opening opens it, a second, plain SQLite
 // connection on the same file to look at what arrived (and to seed rows or
-// add refusals), and work tables filled record by record.
+// add refusals), work tables filled record by record, and the comparisons of
+// the voucher lines that arrived with the lines expected.
 #include <sqlite3.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -146,4 +148,36 @@ inline std::string padded(std::string text, std::size_t width) {
     return text;
 }
 
+// A record with some fields changed: a field already in it takes the new
+// value, a field not in it is added at the end.
+Record with(Record record, const Record& changes);
+
+// One voucher line as far as the postings decide it: its account and sides.
+struct ExpectedLine {
+    std::string cuenta;
+    double debe, haber;
+};
+
+// One row of a register in the work table and the voucher lines it posts.
+struct LinesCase {
+    const char* name;
+    Record row;
+    std::vector<ExpectedLine> lines;
+};
+void PrintTo(const LinesCase& c, std::ostream* os);
+
+// The voucher lines carry the expected accounts (blank-padded to the field)
+// and sides, in the order given.
+void expectLines(const std::vector<Row>& lines, const std::vector<ExpectedLine>& expected);
+
+// The given columns of one row hold the given values: numbers compared as
+// doubles, everything else (text, NULL) exactly. A column the row lacks
+// counts as NULL.
+void expectColumns(Row row, const std::map<std::string, Cell>& expected);
+
 }  // namespace posting_test
+
+namespace demo {
+// How the tests show a company database's schema.
+inline void PrintTo(Schema schema, std::ostream* os) { *os << (schema == Schema::Demo ? "Demo" : "Plain"); }
+}  // namespace demo

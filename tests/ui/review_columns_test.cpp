@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 
 #include "registers/register_layout.h"
@@ -26,6 +27,8 @@ struct TableCase {
     std::size_t count;
     std::set<std::string> notShown;
 };
+
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
 
 class ReviewColumnTable : public testing::TestWithParam<TableCase> {};
 

@@ -4,10 +4,10 @@
 // index.
 #include <gtest/gtest.h>
 
+#include "posting_support.h"
 #include "registers/posting_line_key.h"
 #include "registers/purchase_posting.h"
 #include "support/context_fixture.h"
-#include "test_posting_support.h"
 
 namespace {
 

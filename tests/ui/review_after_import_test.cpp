@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "registers/test_import_support.h"
 #include "registers/workbook_import.h"
 #include "review_test_support.h"
@@ -15,6 +17,8 @@ struct ImportCase {
     const dalvo::RegisterLayout& (*layout)();
     void (*review)(dalvo::Context&);
 };
+
+void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.name; }
 
 class ReviewAfterImport : public testing::TestWithParam<ImportCase> {
 protected:

@@ -3,19 +3,24 @@
 // walk of the work table.
 #include <gtest/gtest.h>
 
+#include "posting_support.h"
 #include "registers/purchase_posting.h"
 #include "registers/register_layout.h"
 #include "support/context_fixture.h"
-#include "test_posting_support.h"
 
 using posting_test::append;
 using posting_test::Cell;
 using posting_test::CompanyDatabase;
 using posting_test::date;
+using posting_test::expectColumns;
+using posting_test::expectLines;
+using posting_test::ExpectedLine;
+using posting_test::LinesCase;
 using posting_test::numberOf;
 using posting_test::padded;
 using posting_test::Record;
 using posting_test::textOf;
+using posting_test::with;
 
 namespace {
 
@@ -39,80 +44,52 @@ Record purchase() {
     };
 }
 
-Record with(Record record, const Record& changes) {
-    for (const auto& [field, value] : changes) {
-        bool found = false;
-        for (auto& [f, v] : record)
-            if (f == field) {
-                v = value;
-                found = true;
-            }
-        if (!found) record.emplace_back(field, value);
-    }
-    return record;
-}
-
 struct PurchasePostingTest : ::testing::Test {
     testing_support::ContextFixture f;
     CompanyDatabase db{f.dir.path(), f.vars};
     dbf::Table& table = posting_test::openWorkTable(f.ctx, dalvo::purchaseRegister());
 };
 
-struct ExpectedLine {
-    std::string cuenta;
-    double debe, haber;
-};
-
-struct LinesCase {
-    const char* name;
-    Record changes;
-    std::vector<ExpectedLine> lines;
-};
-
 class PurchaseLinesTest : public PurchasePostingTest, public ::testing::WithParamInterface<LinesCase> {};
 
 TEST_P(PurchaseLinesTest, WritesTheRowsLinesInOrderOnTheirSides) {
-    append(table, with(purchase(), GetParam().changes));
+    append(table, GetParam().row);
     dalvo::postPurchases(f.ctx);
 
-    auto lines = db.lines();
-    ASSERT_EQ(lines.size(), GetParam().lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        SCOPED_TRACE(i);
-        auto row = lines[i];
-        EXPECT_EQ(textOf(row["cuenta"]), padded(GetParam().lines[i].cuenta, 10));
-        EXPECT_DOUBLE_EQ(numberOf(row["debe"]), GetParam().lines[i].debe);
-        EXPECT_DOUBLE_EQ(numberOf(row["haber"]), GetParam().lines[i].haber);
-    }
+    expectLines(db.lines(), GetParam().lines);
 }
 
 // Expense: neto..neto6 = 192.60; total: all nine amounts = 217.60.
 INSTANTIATE_TEST_SUITE_P(
     Rows, PurchaseLinesTest,
     ::testing::Values(
-        LinesCase{"ordinary_with_other_taxes", {},
+        LinesCase{"ordinary_with_other_taxes", purchase(),
                   {{"6011", 192.6, 0}, {"4011", 18, 0}, {"4018", 2, 0}, {"4212", 0, 217.6}}},
-        LinesCase{"credit_note", {{"doc", std::string("07")}},
+        LinesCase{"credit_note", with(purchase(), {{"doc", std::string("07")}}),
                   {{"6011", 0, 192.6}, {"4011", 0, 18}, {"4018", 0, 2}, {"4212", 217.6, 0}}},
-        LinesCase{"seven_and_a_blank_is_no_credit_note", {{"doc", std::string("7")}},
+        LinesCase{"seven_and_a_blank_is_no_credit_note", with(purchase(), {{"doc", std::string("7")}}),
                   {{"6011", 192.6, 0}, {"4011", 18, 0}, {"4018", 2, 0}, {"4212", 0, 217.6}}},
-        LinesCase{"blank_other_taxes_account_still_counts_neto7", {{"ctaotr", std::string("          ")}},
+        LinesCase{"blank_other_taxes_account_still_counts_neto7",
+                  with(purchase(), {{"ctaotr", std::string("          ")}}),
                   {{"6011", 192.6, 0}, {"4011", 18, 0}, {"4212", 0, 217.6}}},
-        LinesCase{"named_other_taxes_account_with_no_amount", {{"neto7", 0.0}},
+        LinesCase{"named_other_taxes_account_with_no_amount", with(purchase(), {{"neto7", 0.0}}),
                   {{"6011", 192.6, 0}, {"4011", 18, 0}, {"4018", 0, 0}, {"4212", 0, 215.6}}},
-        LinesCase{"other_taxes_account_after_blanks", {{"ctaotr", std::string("     4018")}},
+        LinesCase{"other_taxes_account_after_blanks",
+                  with(purchase(), {{"ctaotr", std::string("     4018")}}),
                   {{"6011", 192.6, 0}, {"4011", 18, 0}, {"     4018", 2, 0}, {"4212", 0, 217.6}}},
         LinesCase{"only_an_isc_amount",
-                  {{"neto", 0.0}, {"neto2", 0.0}, {"neto3", 0.0}, {"neto4", 0.0}, {"neto5", 0.0}, {"igv", 0.0},
-                   {"neto6", 0.0}, {"neto7", 0.0}, {"neto8", 10.0}, {"ctaotr", std::string("")}},
+                  with(purchase(), {{"neto", 0.0}, {"neto2", 0.0}, {"neto3", 0.0}, {"neto4", 0.0}, {"neto5", 0.0},
+                                    {"igv", 0.0}, {"neto6", 0.0}, {"neto7", 0.0}, {"neto8", 10.0},
+                                    {"ctaotr", std::string("")}}),
                   {{"6011", 0, 0}, {"4011", 0, 0}, {"4212", 0, 10}}},
         LinesCase{"cents_add_up_exactly",
-                  {{"neto", 0.1}, {"neto2", 0.2}, {"neto3", 0.0}, {"neto4", 0.0}, {"neto5", 0.0}, {"igv", 0.0},
-                   {"neto6", 0.0}, {"neto7", 0.0}, {"neto8", 0.0}, {"ctaotr", std::string("")}},
+                  with(purchase(), {{"neto", 0.1}, {"neto2", 0.2}, {"neto3", 0.0}, {"neto4", 0.0}, {"neto5", 0.0},
+                                    {"igv", 0.0}, {"neto6", 0.0}, {"neto7", 0.0}, {"neto8", 0.0},
+                                    {"ctaotr", std::string("")}}),
                   {{"6011", 0.3, 0}, {"4011", 0, 0}, {"4212", 0, 0.3}}},
         LinesCase{"blank_accounts_are_written_too",
-                  {{"ctagto", std::string("")}, {"ctaimp", std::string("")}, {"ctatot", std::string("")},
-                   {"ctaotr", std::string("")}},
+                  with(purchase(), {{"ctagto", std::string("")}, {"ctaimp", std::string("")},
+                                    {"ctatot", std::string("")}, {"ctaotr", std::string("")}}),
                   {{"", 192.6, 0}, {"", 18, 0}, {"", 0, 217.6}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -168,13 +145,7 @@ TEST_F(PurchasePostingTest, EveryArgumentPositionOfEveryLine) {
             {"rnumero", padded(payableOfCreditNote ? "NC-5" : "R-9", 40)},
             {"mesc", std::monostate{}},
         };
-        for (const auto& [column, value] : same) {
-            SCOPED_TRACE(column);
-            if (std::holds_alternative<double>(value))
-                EXPECT_DOUBLE_EQ(numberOf(row[column]), std::get<double>(value));
-            else
-                EXPECT_EQ(row[column], value);
-        }
+        expectColumns(row, same);
     }
 }
 
@@ -234,14 +205,10 @@ TEST_F(PurchasePostingTest, CndSumsMoveTheAcquisitionsNotTaxedToTheIgvLine) {
         {"6011", 0, 182.6}, {"4011", 0, 28}, {"4018", 0, 2}, {"4212", 217.6, 0},
     };
     auto lines = db.lines();
-    ASSERT_EQ(lines.size(), expected.size());
+    ASSERT_NO_FATAL_FAILURE(expectLines(lines, expected));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(i);
-        auto row = lines[i];
-        EXPECT_EQ(textOf(row["cuenta"]), padded(expected[i].cuenta, 10));
-        EXPECT_DOUBLE_EQ(numberOf(row["debe"]), expected[i].debe);
-        EXPECT_DOUBLE_EQ(numberOf(row["haber"]), expected[i].haber);
-        EXPECT_DOUBLE_EQ(numberOf(row["neto6"]), 10);
+        EXPECT_DOUBLE_EQ(numberOf(lines[i]["neto6"]), 10);
     }
 }
 
@@ -280,10 +247,7 @@ TEST_F(PurchasePostingTest, PersonInsertAfterEveryRow) {
         {"ape2", padded("Vega", 20)},    {"tipo", std::string("J")},
         {"pnj", std::string("6")},       {"di", std::monostate{}},
     };
-    for (const auto& [column, value] : expected) {
-        SCOPED_TRACE(column);
-        EXPECT_EQ(p[column], value);
-    }
+    expectColumns(p, expected);
     EXPECT_EQ(db.rows("SELECT * FROM zel_pc").size(), 4u);  // three sample persons and one new
     EXPECT_EQ(db.rows("SELECT * FROM zel_pc WHERE rs = 'Distribuidora Andina S.A.C.'").size(), 1u);
     EXPECT_TRUE(f.port.errors.empty());

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
-#include "company_db.h"
 #include "demo_folder.h"
+#include "gui_application.h"
+#include "platform/ado/company_db.h"
 #include "platform/dbf/table.h"
 #include "platform/rt/error_handler.h"
 #include "platform/win/paths.h"
@@ -16,15 +16,7 @@
 
 namespace {
 
-// Drawing the demo pictures needs a GUI application; one for the whole run.
-void needGuiApplication() {
-    if (QGuiApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "test_ado";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
+using tools_test::needGuiApplication;
 
 std::string trimmed(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -109,7 +101,7 @@ TEST_F(DemoFolder, CompanyDatabaseHasTheColumnsTheProgramNames) {
 
     // the person insert's nine columns, and the balance columns
     cmd.setCommandText("INSERT INTO zel_pc (rut, codigo, rs, nom1, nom2, ape1, ape2, tipo, pnj) VALUES (?,?,?,?,?,?,?,?,?)");
-    for (int i = 0; i < 9; ++i) cmd.appendParameter(std::string("X") + std::to_string(i));
+    for (int i = 0; i < 9; ++i) cmd.appendParameter(std::string("X").append(std::to_string(i)));
     cmd.Execute();
     cmd.clearParameters();
     cmd.setCommandText("SELECT saldod, saldos, pnj FROM zel_pc WHERE rut='X0'");

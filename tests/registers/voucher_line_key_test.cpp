@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
+#include "posting_support.h"
 #include "registers/posting_line_key.h"
 #include "registers/voucher_writer.h"
 #include "support/context_fixture.h"
-#include "test_posting_support.h"
 
 using dalvo::IvArgs;
 using posting_test::Cell;
@@ -36,6 +37,8 @@ struct KeyCase {
     std::vector<std::pair<std::string, std::string>> seeded;  // auser, mtv
     std::string key;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class LineKeyTest : public ::testing::TestWithParam<KeyCase> {};
 

@@ -6,12 +6,12 @@
 
 #include <regex>
 
+#include "posting_support.h"
 #include "registers/purchase_posting.h"
 #include "registers/register_imports.h"
 #include "registers/register_layout.h"
 #include "registers/sales_posting.h"
 #include "support/context_fixture.h"
-#include "test_posting_support.h"
 
 using posting_test::Cell;
 using posting_test::CompanyDatabase;
@@ -29,7 +29,9 @@ Columns merged(Columns base, const Columns& changes) {
     return base;
 }
 
-void expectColumns(Row row, const Columns& expected) {
+// Every voucher column of one line: the entry date is today, the entry time
+// a time of day, the rest as expected.
+void expectWholeLine(Row row, const Columns& expected) {
     for (const auto& column : demo::voucherColumns()) {
         SCOPED_TRACE(column);
         if (column == "afecha") {
@@ -66,21 +68,29 @@ void copyFixture(const std::filesystem::path& folder, const char* name) {
 }
 
 const std::string kBlank = " ";
+// The persons the sample company database starts with.
+constexpr std::size_t kSamplePersons = 3;
 
-TEST(RegisterImport, PurchaseWorkbookToVoucherLinesTotalsAndPersons) {
-    testing_support::ContextFixture f;
-    CompanyDatabase db(f.dir.path(), f.vars);
-    copyFixture(f.dir.path(), "compraAPP.xlsx");
+using Totals = std::map<std::string, double>;
 
-    dalvo::I_COMPRA(f.ctx);
+// One register workbook imported from end to end and what it leaves in the
+// company database.
+struct ImportCase {
+    const char* name;
+    const char* workbook;  // in tests/fixtures/postings
+    void (*import)(dalvo::Context&);
+    const char* workTable;
+    std::vector<Columns> lines;                          // every column of every voucher line, in order
+    std::vector<std::pair<std::string, Totals>> totals;  // chart rows with their month totals not 0
+    std::vector<Row> persons;                            // the persons added, in order
+    // One total that importing the same workbook again doubles.
+    std::string repeatedAccount, repeatedColumn;
+    double repeatedOnce;
+};
 
-    ASSERT_TRUE(f.port.errors.empty());
-    ASSERT_EQ(f.port.alerts.size(), 1u);
-    EXPECT_EQ(f.port.alerts[0].text, " Proceso Terminado");
-    EXPECT_EQ(f.port.alerts[0].title, " ");
-    ASSERT_NE(f.areas.get("compraxls"), nullptr);
-    EXPECT_TRUE(f.areas.get("compraxls")->eof());
+void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.name << " (" << c.workbook << ")"; }
 
+ImportCase purchaseImport() {
     const Columns invoice = {
         {"auser", std::string("MOTOR")}, {"moneda", std::string("S")}, {"t", std::string("02")},
         {"vou", 15.0}, {"tc", 1.0}, {"ecar", kBlank}, {"numero", padded("F001-123", 40)},
@@ -103,7 +113,8 @@ TEST(RegisterImport, PurchaseWorkbookToVoucherLinesTotalsAndPersons) {
         {"rnumero", padded("F001-123", 40)}, {"rfecha", std::string("04/03/2016")},
         {"snumero", std::string(40, ' ')}, {"sfecha", std::string("01/01/1970")},
     });
-    const std::vector<Columns> expected = {
+    ImportCase c{"purchase", "compraAPP.xlsx", dalvo::I_COMPRA, "compraxls", {}, {}, {}, "6011", "debe03", 192.6};
+    c.lines = {
         merged(invoice, {{"mtv", std::string("MOTOR10000000")}, {"cuenta", padded("6011", 10)}, {"debe", 192.6},
                          {"haber", 0.0}, {"cc", padded("CC01", 10)}, {"pre", padded("P1", 10)}}),
         merged(invoice, {{"mtv", std::string("MOTOR10000001")}, {"cuenta", padded("4011", 10)}, {"debe", 18.0},
@@ -120,54 +131,31 @@ TEST(RegisterImport, PurchaseWorkbookToVoucherLinesTotalsAndPersons) {
                             {"haber", 0.0}, {"numero", padded("F001-123", 40)}, {"doc", kBlank},
                             {"rtdoc", std::string("07")}, {"rnumero", padded("NC-5", 40)}}),
     };
-    auto lines = db.lines();
-    ASSERT_EQ(lines.size(), expected.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        SCOPED_TRACE("line " + std::to_string(i + 1));
-        expectColumns(lines[i], expected[i]);
-    }
-
-    expectTotals(db, "6011", {{"debe03", 192.6}, {"haber03", 162.5}, {"debed03", 192.6}, {"haberd03", 50}});
-    expectTotals(db, "60", {{"debe03", 192.6}, {"haber03", 162.5}, {"debed03", 192.6}, {"haberd03", 50}});
-    expectTotals(db, "4011", {{"debe03", 18}, {"haber03", 29.25}, {"debed03", 18}, {"haberd03", 9}});
-    expectTotals(db, "4018", {{"debe03", 2}, {"debed03", 2}});
-    expectTotals(db, "40", {{"debe03", 20}, {"haber03", 29.25}, {"debed03", 20}, {"haberd03", 9}});
-    expectTotals(db, "4212", {{"debe03", 191.75}, {"haber03", 217.6}, {"debed03", 59}, {"haberd03", 217.6}});
-    expectTotals(db, "42", {{"debe03", 191.75}, {"haber03", 217.6}, {"debed03", 59}, {"haberd03", 217.6}});
-    expectTotals(db, "1212", {});
-
-    auto persons = db.rows("SELECT rut, codigo, rs, nom1, nom2, ape1, ape2, tipo, pnj FROM zel_pc "
-                           "WHERE id > 3 ORDER BY id");
-    ASSERT_EQ(persons.size(), 2u);  // the row below FIN is not read
-    EXPECT_EQ(persons[0], (Row{{"rut", padded("PROV01", 15)}, {"codigo", padded("20100070970", 15)},
-                               {"rs", padded("Distribuidora O'Hara; S.A.", 60)}, {"nom1", padded("Luis", 20)},
-                               {"nom2", kBlank}, {"ape1", padded("Rojas", 20)}, {"ape2", padded("Vega", 20)},
-                               {"tipo", std::string("J")}, {"pnj", std::string("6")}}));
-    EXPECT_EQ(persons[1], (Row{{"rut", padded("PROV02", 15)}, {"codigo", padded("20512345678", 15)},
-                               {"rs", padded("Importaciones Sur", 60)}, {"nom1", std::string(20, ' ')},
-                               {"nom2", kBlank}, {"ape1", std::string(20, ' ')}, {"ape2", std::string(20, ' ')},
-                               {"tipo", std::string("J")}, {"pnj", std::string("6")}}));
-
-    // Importing the same workbook again posts it again.
-    dalvo::I_COMPRA(f.ctx);
-    EXPECT_EQ(db.lines().size(), 2 * expected.size());
-    EXPECT_EQ(textOf(db.lines().back()["mtv"]), "MOTOR10000013");
-    EXPECT_NEAR(db.total("6011", "debe03"), 2 * 192.6, 1e-9);
-    EXPECT_EQ(db.rows("SELECT * FROM zel_pc").size(), 5u);
-    EXPECT_EQ(f.port.alerts.size(), 2u);
+    c.totals = {
+        {"6011", {{"debe03", 192.6}, {"haber03", 162.5}, {"debed03", 192.6}, {"haberd03", 50}}},
+        {"60", {{"debe03", 192.6}, {"haber03", 162.5}, {"debed03", 192.6}, {"haberd03", 50}}},
+        {"4011", {{"debe03", 18}, {"haber03", 29.25}, {"debed03", 18}, {"haberd03", 9}}},
+        {"4018", {{"debe03", 2}, {"debed03", 2}}},
+        {"40", {{"debe03", 20}, {"haber03", 29.25}, {"debed03", 20}, {"haberd03", 9}}},
+        {"4212", {{"debe03", 191.75}, {"haber03", 217.6}, {"debed03", 59}, {"haberd03", 217.6}}},
+        {"42", {{"debe03", 191.75}, {"haber03", 217.6}, {"debed03", 59}, {"haberd03", 217.6}}},
+        {"1212", {}},
+    };
+    // The row below FIN is not read.
+    c.persons = {
+        Row{{"rut", padded("PROV01", 15)}, {"codigo", padded("20100070970", 15)},
+            {"rs", padded("Distribuidora O'Hara; S.A.", 60)}, {"nom1", padded("Luis", 20)}, {"nom2", kBlank},
+            {"ape1", padded("Rojas", 20)}, {"ape2", padded("Vega", 20)}, {"tipo", std::string("J")},
+            {"pnj", std::string("6")}},
+        Row{{"rut", padded("PROV02", 15)}, {"codigo", padded("20512345678", 15)},
+            {"rs", padded("Importaciones Sur", 60)}, {"nom1", std::string(20, ' ')}, {"nom2", kBlank},
+            {"ape1", std::string(20, ' ')}, {"ape2", std::string(20, ' ')}, {"tipo", std::string("J")},
+            {"pnj", std::string("6")}},
+    };
+    return c;
 }
 
-TEST(RegisterImport, SalesWorkbookToVoucherLinesTotalsAndPersons) {
-    testing_support::ContextFixture f;
-    CompanyDatabase db(f.dir.path(), f.vars);
-    copyFixture(f.dir.path(), "ventaAPP.xlsx");
-
-    dalvo::I_VENTA(f.ctx);
-
-    ASSERT_TRUE(f.port.errors.empty());
-    ASSERT_EQ(f.port.alerts.size(), 1u);
-    EXPECT_EQ(f.port.alerts[0].text, " Proceso Terminado");
-
+ImportCase salesImport() {
     const Columns sale = {
         {"auser", std::string("MOTOR")}, {"moneda", std::string("S")}, {"t", std::string("01")},
         {"vou", 7.0}, {"tc", 1.0}, {"ecar", kBlank}, {"numero", padded("B001-9", 40)},
@@ -192,44 +180,91 @@ TEST(RegisterImport, SalesWorkbookToVoucherLinesTotalsAndPersons) {
         {"glosa", padded("Nota de credito", 60)}, {"rnumero", padded("B001-1", 40)},
         {"rfecha", std::string("30/12/2015")}, {"pre", std::string(10, ' ')},
     });
-    const std::vector<Columns> expected = {
-        merged(sale, {{"mtv", std::string("MOTOR10000000")}, {"cuenta", padded("1212", 10)}, {"debe", 118.0}, {"haber", 0.0}}),
-        merged(sale, {{"mtv", std::string("MOTOR10000001")}, {"cuenta", padded("4011", 10)}, {"debe", 0.0}, {"haber", 18.0},
-                      {"tl", std::string("V")}}),
-        merged(sale, {{"mtv", std::string("MOTOR10000002")}, {"cuenta", padded("7011", 10)}, {"debe", 0.0}, {"haber", 100.0}}),
+    ImportCase c{"sales", "ventaAPP.xlsx", dalvo::I_VENTA, "ventaxls", {}, {}, {}, "1212", "debe05", 118};
+    c.lines = {
+        merged(sale, {{"mtv", std::string("MOTOR10000000")}, {"cuenta", padded("1212", 10)}, {"debe", 118.0},
+                      {"haber", 0.0}}),
+        merged(sale, {{"mtv", std::string("MOTOR10000001")}, {"cuenta", padded("4011", 10)}, {"debe", 0.0},
+                      {"haber", 18.0}, {"tl", std::string("V")}}),
+        merged(sale, {{"mtv", std::string("MOTOR10000002")}, {"cuenta", padded("7011", 10)}, {"debe", 0.0},
+                      {"haber", 100.0}}),
         merged(creditNote, {{"mtv", std::string("MOTOR10000003")}, {"cuenta", padded("1212", 10)}, {"debe", 0.0},
                             {"haber", 145.0}, {"numero", padded("B001-1", 40)}, {"doc", kBlank},
                             {"rtdoc", std::string("07")}, {"rnumero", padded("NC-2", 40)}}),
         merged(creditNote, {{"mtv", std::string("MOTOR10000004")}, {"cuenta", padded("4011", 10)}, {"debe", 18.0},
                             {"haber", 0.0}, {"tl", std::string("V")}}),
-        merged(creditNote, {{"mtv", std::string("MOTOR10000005")}, {"cuenta", padded("4018", 10)}, {"debe", 2.0}, {"haber", 0.0}}),
-        merged(creditNote, {{"mtv", std::string("MOTOR10000006")}, {"cuenta", padded("7011", 10)}, {"debe", 125.0}, {"haber", 0.0}}),
+        merged(creditNote, {{"mtv", std::string("MOTOR10000005")}, {"cuenta", padded("4018", 10)}, {"debe", 2.0},
+                            {"haber", 0.0}}),
+        merged(creditNote, {{"mtv", std::string("MOTOR10000006")}, {"cuenta", padded("7011", 10)}, {"debe", 125.0},
+                            {"haber", 0.0}}),
     };
+    const Totals receivable = {{"debe05", 118}, {"debed05", 118}, {"haber00", 471.25}, {"haberd00", 145}};
+    const Totals income = {{"haber05", 100}, {"haberd05", 100}, {"debe00", 406.25}, {"debed00", 125}};
+    c.totals = {
+        {"1212", receivable},
+        {"12", receivable},
+        {"4011", {{"haber05", 18}, {"haberd05", 18}, {"debe00", 58.5}, {"debed00", 18}}},
+        {"4018", {{"debe00", 6.5}, {"debed00", 2}}},
+        {"40", {{"haber05", 18}, {"haberd05", 18}, {"debe00", 65}, {"debed00", 20}}},
+        {"7011", income},
+        {"70", income},
+    };
+    // The row below FINAL is not read.
+    c.persons = {
+        Row{{"rut", padded("CLI01", 15)}, {"codigo", padded("20601234567", 15)}, {"rs", padded("Comercial Sur", 60)},
+            {"nom1", padded("Ana", 20)}, {"nom2", kBlank}, {"ape1", padded("Diaz", 20)},
+            {"ape2", padded("Soto", 20)}, {"tipo", std::string("J")}, {"pnj", std::string("6")}},
+        Row{{"rut", padded("CLI02", 15)}, {"codigo", padded("20512345678", 15)},
+            {"rs", padded("Importaciones Sur", 60)}, {"nom1", std::string(20, ' ')}, {"nom2", kBlank},
+            {"ape1", std::string(20, ' ')}, {"ape2", std::string(20, ' ')}, {"tipo", std::string("J")},
+            {"pnj", std::string("6")}},
+    };
+    return c;
+}
+
+class RegisterWorkbookImport : public ::testing::TestWithParam<ImportCase> {};
+
+TEST_P(RegisterWorkbookImport, WorkbookToVoucherLinesTotalsAndPersons) {
+    const ImportCase& c = GetParam();
+    testing_support::ContextFixture f;
+    CompanyDatabase db(f.dir.path(), f.vars);
+    copyFixture(f.dir.path(), c.workbook);
+
+    c.import(f.ctx);
+
+    ASSERT_TRUE(f.port.errors.empty());
+    ASSERT_EQ(f.port.alerts.size(), 1u);
+    EXPECT_EQ(f.port.alerts[0].text, " Proceso Terminado");
+    EXPECT_EQ(f.port.alerts[0].title, " ");
+    ASSERT_NE(f.areas.get(c.workTable), nullptr);
+    EXPECT_TRUE(f.areas.get(c.workTable)->eof());
+
     auto lines = db.lines();
-    ASSERT_EQ(lines.size(), expected.size());
+    ASSERT_EQ(lines.size(), c.lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE("line " + std::to_string(i + 1));
-        expectColumns(lines[i], expected[i]);
+        expectWholeLine(lines[i], c.lines[i]);
     }
 
-    for (const char* account : {"1212", "12"})
-        expectTotals(db, account, {{"debe05", 118}, {"debed05", 118}, {"haber00", 471.25}, {"haberd00", 145}});
-    expectTotals(db, "4011", {{"haber05", 18}, {"haberd05", 18}, {"debe00", 58.5}, {"debed00", 18}});
-    expectTotals(db, "4018", {{"debe00", 6.5}, {"debed00", 2}});
-    expectTotals(db, "40", {{"haber05", 18}, {"haberd05", 18}, {"debe00", 65}, {"debed00", 20}});
-    for (const char* account : {"7011", "70"})
-        expectTotals(db, account, {{"haber05", 100}, {"haberd05", 100}, {"debe00", 406.25}, {"debed00", 125}});
+    for (const auto& [account, nonZero] : c.totals) expectTotals(db, account, nonZero);
 
     auto persons = db.rows("SELECT rut, codigo, rs, nom1, nom2, ape1, ape2, tipo, pnj FROM zel_pc "
-                           "WHERE id > 3 ORDER BY id");
-    ASSERT_EQ(persons.size(), 2u);  // the row below FINAL is not read
-    EXPECT_EQ(persons[0], (Row{{"rut", padded("CLI01", 15)}, {"codigo", padded("20601234567", 15)},
-                               {"rs", padded("Comercial Sur", 60)}, {"nom1", padded("Ana", 20)},
-                               {"nom2", kBlank}, {"ape1", padded("Diaz", 20)}, {"ape2", padded("Soto", 20)},
-                               {"tipo", std::string("J")}, {"pnj", std::string("6")}}));
-    EXPECT_EQ(textOf(persons[1]["rut"]), padded("CLI02", 15));
-    EXPECT_EQ(textOf(persons[1]["codigo"]), padded("20512345678", 15));
+                           "WHERE id > " + std::to_string(kSamplePersons) + " ORDER BY id");
+    ASSERT_EQ(persons.size(), c.persons.size());
+    for (std::size_t i = 0; i < persons.size(); ++i) EXPECT_EQ(persons[i], c.persons[i]) << "person " << i + 1;
+
+    // Importing the same workbook again posts it again; its persons are
+    // refused the second time.
+    c.import(f.ctx);
+    EXPECT_EQ(db.lines().size(), 2 * c.lines.size());
+    EXPECT_EQ(textOf(db.lines().back()["mtv"]), "MOTOR" + std::to_string(10000000 + 2 * c.lines.size() - 1));
+    EXPECT_NEAR(db.total(c.repeatedAccount, c.repeatedColumn), 2 * c.repeatedOnce, 1e-9);
+    EXPECT_EQ(db.rows("SELECT * FROM zel_pc").size(), kSamplePersons + c.persons.size());
+    EXPECT_EQ(f.port.alerts.size(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Registers, RegisterWorkbookImport, ::testing::Values(purchaseImport(), salesImport()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // No workbook: no posting, no message but the import's own.
 TEST(RegisterImport, NoWorkbookPostsNothing) {

@@ -2,19 +2,21 @@
 // IGV, other-taxes and income lines, credit notes and the person insert.
 #include <gtest/gtest.h>
 
+#include "posting_support.h"
 #include "registers/register_layout.h"
 #include "registers/sales_posting.h"
 #include "support/context_fixture.h"
-#include "test_posting_support.h"
 
 using posting_test::append;
 using posting_test::Cell;
 using posting_test::CompanyDatabase;
 using posting_test::date;
-using posting_test::numberOf;
+using posting_test::expectColumns;
+using posting_test::expectLines;
+using posting_test::LinesCase;
 using posting_test::padded;
 using posting_test::Record;
-using posting_test::textOf;
+using posting_test::with;
 
 namespace {
 
@@ -51,27 +53,10 @@ Record fullSale() {
     return r;
 }
 
-Record with(Record record, const Record& changes) {
-    for (const auto& [field, value] : changes)
-        for (auto& [f, v] : record)
-            if (f == field) v = value;
-    return record;
-}
-
 struct SalesPostingTest : ::testing::Test {
     testing_support::ContextFixture f;
     CompanyDatabase db{f.dir.path(), f.vars};
     dbf::Table& table = posting_test::openWorkTable(f.ctx, dalvo::salesRegister());
-};
-
-struct ExpectedLine {
-    std::string cuenta;
-    double debe, haber;
-};
-struct LinesCase {
-    const char* name;
-    Record row;
-    std::vector<ExpectedLine> lines;
 };
 
 class SalesLinesTest : public SalesPostingTest, public ::testing::WithParamInterface<LinesCase> {};
@@ -80,14 +65,7 @@ TEST_P(SalesLinesTest, WritesTheRowsLinesInOrderOnTheirSides) {
     append(table, GetParam().row);
     dalvo::postSales(f.ctx);
 
-    auto lines = db.lines();
-    ASSERT_EQ(lines.size(), GetParam().lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(textOf(lines[i]["cuenta"]), padded(GetParam().lines[i].cuenta, 10));
-        EXPECT_DOUBLE_EQ(numberOf(lines[i]["debe"]), GetParam().lines[i].debe);
-        EXPECT_DOUBLE_EQ(numberOf(lines[i]["haber"]), GetParam().lines[i].haber);
-    }
+    expectLines(db.lines(), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,13 +137,7 @@ TEST_F(SalesPostingTest, EveryArgumentPositionOfEveryLine) {
             {"rnumero", padded(receivableOfCreditNote ? "NC-2" : "R-1", 40)},
             {"mesc", std::monostate{}},
         };
-        for (const auto& [column, value] : expected) {
-            SCOPED_TRACE(column);
-            if (std::holds_alternative<double>(value))
-                EXPECT_DOUBLE_EQ(numberOf(row[column]), std::get<double>(value));
-            else
-                EXPECT_EQ(row[column], value);
-        }
+        expectColumns(row, expected);
     }
 }
 
@@ -190,16 +162,15 @@ TEST_F(SalesPostingTest, PostingMonthTotalsAndPerson) {
 
     auto persons = db.rows("SELECT * FROM zel_pc WHERE rut = 'CLI01' COLLATE JET");
     ASSERT_EQ(persons.size(), 1u);  // the same customer three times: refused twice
-    auto p = persons[0];
-    EXPECT_EQ(p["rut"], Cell(padded("CLI01", 15)));
-    EXPECT_EQ(p["codigo"], Cell(padded("20601234567", 15)));
-    EXPECT_EQ(p["rs"], Cell(padded("Comercial Sur", 60)));
-    EXPECT_EQ(p["nom1"], Cell(padded("Ana", 20)));
-    EXPECT_EQ(p["nom2"], Cell(std::string(" ")));
-    EXPECT_EQ(p["ape1"], Cell(padded("Diaz", 20)));
-    EXPECT_EQ(p["ape2"], Cell(padded("Soto", 20)));
-    EXPECT_EQ(p["tipo"], Cell(std::string("J")));
-    EXPECT_EQ(p["pnj"], Cell(std::string("6")));
+    expectColumns(persons[0], {{"rut", padded("CLI01", 15)},
+                               {"codigo", padded("20601234567", 15)},
+                               {"rs", padded("Comercial Sur", 60)},
+                               {"nom1", padded("Ana", 20)},
+                               {"nom2", std::string(" ")},
+                               {"ape1", padded("Diaz", 20)},
+                               {"ape2", padded("Soto", 20)},
+                               {"tipo", std::string("J")},
+                               {"pnj", std::string("6")}});
     ASSERT_EQ(f.port.alerts.size(), 1u);
     EXPECT_EQ(f.port.alerts[0].text, " Proceso Terminado");
     EXPECT_EQ(f.port.alerts[0].title, " ");

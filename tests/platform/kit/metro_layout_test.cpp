@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "platform/kit/metro_layout.h"
@@ -21,6 +22,8 @@ struct LayoutCase {
     std::vector<QRect> tiles;
     int slidingRange;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 QRect wide(int x, int y) { return {x, y, 228, 110}; }
 QRect square(int x, int y) { return {x, y, 110, 110}; }

@@ -178,7 +178,7 @@ std::string unreadableByPythonDbf(const std::vector<std::filesystem::path>& file
                           "  try:\n"
                           "    t=dbf.Table(p); t.open(dbf.READ_ONLY); n=sum(1 for r in t); t.close()\n"
                           "  except Exception as e: print(p, type(e).__name__, e)\n\"";
-    for (const auto& file : files) command += " " + file.string();
+    for (const auto& file : files) command.append(" ").append(file.string());
     std::string out;
     if (testing_support::runCommand(command + " 2>&1", &out) != 0) return "python3-dbf failed: " + out;
     return out;

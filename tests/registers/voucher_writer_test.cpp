@@ -2,11 +2,13 @@
 // account totals of the posting month, and a line the database refuses.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
 
+#include "posting_support.h"
 #include "registers/voucher_writer.h"
 #include "support/context_fixture.h"
-#include "test_posting_support.h"
+#include "support/param_name.h"
 
 using dalvo::IV;
 using dalvo::IvArg;
@@ -14,6 +16,7 @@ using dalvo::IvArgs;
 using posting_test::Cell;
 using posting_test::CompanyDatabase;
 using posting_test::date;
+using posting_test::expectColumns;
 using posting_test::numberOf;
 using posting_test::textOf;
 namespace iv = dalvo::iv;
@@ -107,13 +110,7 @@ TEST_F(VoucherWriterTest, WritesTheFortySevenColumnsInTheirForms) {
         {"snumero", std::string("S-77")},    {"serie", std::string(" ")},
         {"sfecha", std::string("06/05/2016")}, {"mesc", std::monostate{}},
     };
-    for (const auto& [column, value] : expected) {
-        SCOPED_TRACE(column);
-        if (std::holds_alternative<double>(value))
-            EXPECT_DOUBLE_EQ(numberOf(row[column]), std::get<double>(value));
-        else
-            EXPECT_EQ(row[column], value);
-    }
+    expectColumns(row, expected);
     EXPECT_EQ(textOf(row["afecha"]), rt::Date::today().toText());
     EXPECT_TRUE(std::regex_match(textOf(row["ahora"]), std::regex("([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]")));
     // Every column the writer fills, and nothing else, besides the row id.
@@ -245,6 +242,8 @@ struct TotalsCase {
     double debeLocal, haberLocal, debeD, haberD;
 };
 
+void PrintTo(const TotalsCase& c, std::ostream* os) { *os << c.name; }
+
 class AccountTotalsTest : public VoucherWriterTest, public ::testing::WithParamInterface<TotalsCase> {};
 
 double sumOfTotals(CompanyDatabase& db) {
@@ -289,12 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
         TotalsCase{"negative amounts round away from zero", "S", 1, -1.005, 0, "03", -1.005, 0, -1.01, 0},
         TotalsCase{"closing month 13", "D", 3.25, 100, 0, "13", 325, 0, 100, 0},
         TotalsCase{"opening month 00", " ", 2, 0, 50, "00", 0, 50, 0, 25}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    [](const auto& info) { return testing_support::paramName(info.param.name); });
 
 TEST_F(VoucherWriterTest, AMonthThatIsNoPostingMonthInsertsTheLineWithoutTotals) {
     const auto before = db.allTotals();
