@@ -12,7 +12,7 @@
 #include "registers/register_layout.h"
 #include "registers/workbook_import.h"
 #include "support/context_fixture.h"
-#include "test_import_support.h"
+#include "import_support.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include "registers/register_layout.h"
 #include "registers/workbook_import.h"
 #include "support/context_fixture.h"
-#include "test_import_support.h"
+#include "import_support.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -125,7 +126,8 @@ TEST_P(PurchaseWorkbook, WidthAndErrorValuesGoToTheErrorHandler) {
                            {3, "igv", ""}, {4, "vou", "-9999"}});
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFormats, PurchaseWorkbook, ::testing::Values("xlsx", "xls"));
+INSTANTIATE_TEST_SUITE_P(BothFormats, PurchaseWorkbook, ::testing::Values("xlsx", "xls"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(WorkbookImport, WorkTableReadByAnotherDbfReader) {
     placeWorkbook(f.dir.path(), "purchase.xls", "compraAPP.xls");
@@ -198,6 +200,8 @@ struct StopCase {
     std::vector<std::string> origins;  // field t of each imported record
 };
 
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.fixture; }
+
 class RowsEnd : public WorkbookImport, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(RowsEnd, AtTheRightRow) {
@@ -227,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"from_row2.xlsx", {"h1", "01", "02"}},
                       StopCase{"header_only.xlsx", {}},
                       // the active sheet is the second of three
-                      StopCase{"multi_sheet.xlsx", {"01", "02"}}, StopCase{"multi_sheet.xls", {"01", "02"}}));
+                      StopCase{"multi_sheet.xlsx", {"01", "02"}}, StopCase{"multi_sheet.xls", {"01", "02"}}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return testing_support::paramName(info.param.fixture); });
 
 TEST_F(WorkbookImport, NoWorkbookLeavesTheWorkTableAlone) {
     placeWorkbook(f.dir.path(), "stop_fin.xlsx", "compraAPP.xlsx");

@@ -15,7 +15,7 @@
 #include "registers/register_layout.h"
 #include "registers/workbook_templates.h"
 #include "support/context_fixture.h"
-#include "test_import_support.h"
+#include "import_support.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "registers/workbook_import.h"
 #include "registers/workbook_path.h"
 #include "support/context_fixture.h"
-#include "test_import_support.h"
+#include "import_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "registers/test_import_support.h"
+#include "registers/import_support.h"
 #include "registers/workbook_import.h"
 #include "review_test_support.h"
 #include "support/context_fixture.h"

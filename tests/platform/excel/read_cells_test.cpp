@@ -107,6 +107,7 @@ TEST_P(ReadCells, UsedRangeStartingAtRowTwoCountsFromThere) {
     EXPECT_EQ(fromRow2.cell(5, 1).number, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFormats, ReadCells, ::testing::Values("xlsx", "xls"));
+INSTANTIATE_TEST_SUITE_P(BothFormats, ReadCells, ::testing::Values("xlsx", "xls"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

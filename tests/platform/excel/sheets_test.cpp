@@ -55,7 +55,8 @@ TEST_P(Sheets, DateSystem1904) {
     EXPECT_EQ(sheet.cell(4, 1).kind, Kind::Number);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFormats, Sheets, ::testing::Values("xlsx", "xls"));
+INSTANTIATE_TEST_SUITE_P(BothFormats, Sheets, ::testing::Values("xlsx", "xls"),
+                         [](const auto& info) { return std::string(info.param); });
 
 void setAge(const fs::path& file, int secondsAgo) {
     fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
