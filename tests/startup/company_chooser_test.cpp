@@ -15,18 +15,12 @@
 #include "platform/kit/image_view.h"
 #include "platform/kit/table_list.h"
 #include "startup/company_chooser.h"
+#include "support/gui_application.h"
 
 namespace {
 
 using testing_support::CompanyFixture;
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "test_startup";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+using testing_support::application;
 
 struct RecordingPanel : dalvo::CompanyNamePanel {
     std::vector<std::string> names;

@@ -10,10 +10,12 @@
 #include "platform/rt/xbase_text.h"
 #include "startup/company_opening.h"
 #include "startup/start_up.h"
+#include "support/gui_application.h"
 
 namespace {
 
 using testing_support::CompanyFixture;
+using testing_support::application;
 
 const char* const kMissingPath = "LA RUTA NO EXISTE, NO ESTA AUTORIZADO A CREAR EMPRESAS";
 
@@ -75,14 +77,6 @@ TEST(FileCase, TheCompanyDatabaseIsFoundWhateverItsLetterCase) {
             if (rt::upper(entry.path().extension().string()) == ".MDB") ++databases;
         EXPECT_EQ(databases, c.onDisk.size()) << c.label;
     }
-}
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "test_startup";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);  // outlives Qt's SQL registry
-    return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
 TEST(FileCase, TheCompanyListIsFoundInAnyLetterCase) {

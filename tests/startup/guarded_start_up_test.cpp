@@ -18,18 +18,12 @@
 #include "platform/kit/guarded_action.h"
 #include "platform/rt/guarded_routine.h"
 #include "startup/start_up.h"
+#include "support/gui_application.h"
 
 namespace {
 
 using testing_support::CompanyFixture;
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "test_startup";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);  // outlives Qt's SQL registry
-    return *qobject_cast<QApplication*>(QCoreApplication::instance());
-}
+using testing_support::application;
 
 std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file);

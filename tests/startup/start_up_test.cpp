@@ -6,19 +6,12 @@
 #include "company_fixture.h"
 #include "platform/win/paths.h"
 #include "startup/start_up.h"
+#include "support/gui_application.h"
 
 namespace {
 
 using testing_support::CompanyFixture;
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "test_startup";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's SQL registry is torn down before function statics.
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-    return *qobject_cast<QApplication*>(QCoreApplication::instance());
-}
+using testing_support::application;
 
 // A panel builder that closes the main window as soon as its loop runs.
 struct ClosingPanel {

@@ -9,16 +9,11 @@
 #include "demo_schema.h"
 #include "startup/start_up.h"
 #include "support/context_fixture.h"
+#include "support/gui_application.h"
 
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "test_missing_libraries";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // outlives Qt's SQL registry
-    return *app;
-}
+using testing_support::application;
 
 TEST(StartUpWithoutLibraries, SaysTheCustomControlsDidNotLoadAndTakesItsOwnBitmaps) {
     application();

@@ -7,16 +7,16 @@
 #include <fstream>
 
 #include "demo_folder.h"
-#include "gui_application.h"
 #include "platform/ado/company_db.h"
 #include "platform/dbf/table.h"
 #include "platform/rt/error_handler.h"
 #include "platform/win/paths.h"
 #include "support/fake_port.h"
+#include "support/gui_application.h"
 
 namespace {
 
-using tools_test::needGuiApplication;
+using testing_support::application;
 
 std::string trimmed(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -27,7 +27,7 @@ std::string trimmed(std::string s) {
 class DemoFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        needGuiApplication();
+        application();
         demo::makeDemoFolder(folder);
     }
     testing_support::TempDir dir;

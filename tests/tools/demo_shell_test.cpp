@@ -6,7 +6,7 @@
 
 #include "demo_folder.h"
 #include "demo_schema.h"
-#include "gui_application.h"
+#include "support/gui_application.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -16,7 +16,7 @@ namespace {
 // through every index, and the file stays whole.
 TEST(DemoDatabaseInThePlainShell, SelectsAndInsertsWithoutLoadingAnything) {
     if (testing_support::runCommand("command -v sqlite3") != 0) GTEST_SKIP() << "no sqlite3 shell here";
-    tools_test::needGuiApplication();  // the demo pictures are drawn
+    testing_support::application();  // the demo pictures are drawn
     testing_support::TempDir dir;
     const auto folder = dir / "demo";
     demo::makeDemoFolder(folder);

@@ -7,17 +7,12 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include "support/gui_application.h"
 #include "ui/draw_row.h"
 
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+using testing_support::application;
 
 QFont pixelFont(int pixels, bool bold) {
     QFont font("DejaVu Sans");

@@ -18,19 +18,13 @@
 #include "platform/rt/xbase_text.h"
 #include "startup/company_opening.h"
 #include "support/context_fixture.h"
+#include "support/gui_application.h"
 #include "ui/metro_panel_builder.h"
 
 namespace {
 
 using testing_support::ContextFixture;
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+using testing_support::application;
 
 dalvo::StartupFonts startupFonts() {
     dalvo::StartupFonts fonts;

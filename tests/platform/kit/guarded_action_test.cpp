@@ -13,19 +13,14 @@
 #include "platform/kit/guarded_action.h"
 #include "platform/kit/main_window.h"
 #include "support/fake_port.h"
+#include "support/gui_application.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using testing_support::FakePort;
 using testing_support::TempDir;
-
-void application() {
-    static int argc = 1;
-    static char name[] = "test_kit";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);  // lives for the whole test program
-}
+using testing_support::application;
 
 std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file);

@@ -6,22 +6,16 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
 #include <QPrinter>
 
 #include "platform/dbf/table.h"
 #include "platform/kit/report_printer.h"
+#include "support/gui_application.h"
 #include "support/temp_dir.h"
 
 namespace kit_test {
 
-inline QApplication& application() {
-    static int argc = 1;
-    static char name[] = "test_kit";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // never destroyed: outlives every widget
-    return *app;
-}
+using testing_support::application;
 
 // Prints into a PDF file; the preview paints the pages at once.
 class PdfPrinter : public kit::ReportPrinter {

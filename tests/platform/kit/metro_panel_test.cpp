@@ -12,16 +12,11 @@
 #include "platform/kit/main_window.h"
 #include "platform/kit/metro_panel.h"
 #include "platform/rt/error_handler.h"
+#include "support/gui_application.h"
 
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "test_kit";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+using testing_support::application;
 
 const win::ScreenMetrics kScreen768{1366, 768, 1366, 745};
 
