@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -13,15 +12,9 @@
 namespace {
 
 using testing_support::TempDir;
+using testing_support::readFile;
 
 const std::filesystem::path kBuild = DALVO_BINARY_DIR;
-
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::size_t count(const std::string& text, const std::string& what) {
     std::size_t n = 0;

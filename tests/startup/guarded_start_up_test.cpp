@@ -9,7 +9,6 @@
 #include <fstream>
 #include <functional>
 #include <new>
-#include <sstream>
 
 #include "company_fixture.h"
 #include "platform/ado/ado.h"
@@ -19,18 +18,13 @@
 #include "platform/rt/guarded_routine.h"
 #include "startup/start_up.h"
 #include "support/gui_application.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using testing_support::CompanyFixture;
 using testing_support::application;
-
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::readFile;
 
 struct Failure {
     const char* label;

@@ -18,6 +18,9 @@ private:
     std::filesystem::path path_;
 };
 
+// The whole content of a file, byte for byte; empty when it cannot be read.
+std::string readFile(const std::filesystem::path& file);
+
 // Runs a command through the shell, returns its exit status; output in *out.
 int runCommand(const std::string& command, std::string* out = nullptr);
 

@@ -6,33 +6,19 @@
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/kit/guarded_action.h"
 #include "platform/kit/main_window.h"
-#include "support/fake_port.h"
+#include "support/error_fixture.h"
 #include "support/gui_application.h"
-#include "support/temp_dir.h"
 
 namespace {
 
-using testing_support::FakePort;
-using testing_support::TempDir;
 using testing_support::application;
+using testing_support::readFile;
 
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct RunFixture {
-    TempDir dir;
-    FakePort port;
-    rt::ErrorHandler errors{port, dir.path()};
+struct RunFixture : testing_support::ErrorFixture {
     RunFixture() {
         application();
         errors.setEventLoopRunning(true);

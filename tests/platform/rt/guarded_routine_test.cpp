@@ -1,30 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/rt/guarded_routine.h"
-#include "support/fake_port.h"
-#include "support/temp_dir.h"
+#include "support/error_fixture.h"
 
 namespace {
 
 using testing_support::FakePort;
-using testing_support::TempDir;
+using testing_support::readFile;
 
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Guarded {
-    TempDir dir;
-    FakePort port;
-    rt::ErrorHandler errors{port, dir.path()};
-
+struct Guarded : testing_support::ErrorFixture {
     // Runs the body guarded; the exit code it ends the run with, or -1 when
     // it returned normally.
     int run(const char* routine, const std::function<void()>& body) {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <exception>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/rt/last_resort_report.h"
@@ -11,13 +9,7 @@
 namespace {
 
 using testing_support::TempDir;
-
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::readFile;
 
 // The process that meets terminate ends with exit code 1, not with an abort,
 // and leaves its report in the working folder.
