@@ -11,12 +11,7 @@
 
 namespace {
 
-using posting_test::append;
-using posting_test::CompanyDatabase;
-using posting_test::date;
-using posting_test::numberOf;
-using posting_test::Record;
-using posting_test::textOf;
+using namespace posting_test;
 
 Record purchaseOn(const std::string& expense, const std::string& igv, const std::string& otherTaxes,
                   const std::string& payable, double vou) {

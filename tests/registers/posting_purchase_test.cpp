@@ -6,21 +6,8 @@
 #include "posting_support.h"
 #include "registers/purchase_posting.h"
 #include "registers/register_layout.h"
-#include "support/context_fixture.h"
 
-using posting_test::append;
-using posting_test::Cell;
-using posting_test::CompanyDatabase;
-using posting_test::date;
-using posting_test::expectColumns;
-using posting_test::expectLines;
-using posting_test::ExpectedLine;
-using posting_test::LinesCase;
-using posting_test::numberOf;
-using posting_test::padded;
-using posting_test::Record;
-using posting_test::textOf;
-using posting_test::with;
+using namespace posting_test;
 
 namespace {
 
@@ -44,11 +31,7 @@ Record purchase() {
     };
 }
 
-struct PurchasePostingTest : ::testing::Test {
-    testing_support::ContextFixture f;
-    CompanyDatabase db{f.dir.path(), f.vars};
-    dbf::Table& table = posting_test::openWorkTable(f.ctx, dalvo::purchaseRegister());
-};
+struct PurchasePostingTest : posting_test::RegisterPostingTest<dalvo::purchaseRegister> {};
 
 class PurchaseLinesTest : public PurchasePostingTest, public ::testing::WithParamInterface<LinesCase> {};
 
@@ -104,20 +87,15 @@ TEST_F(PurchasePostingTest, EveryArgumentPositionOfEveryLine) {
 
     auto lines = db.lines();
     ASSERT_EQ(lines.size(), 8u);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        SCOPED_TRACE(i);
-        auto row = lines[i];
+    expectEveryLine(lines, [](std::size_t i) {
         const bool creditNote = i >= 4;
         const std::size_t line = i % 4;  // expense, IGV, other taxes, payable
         const bool payableOfCreditNote = creditNote && line == 3;
-        const std::map<std::string, Cell> same = {
-            {"auser", std::string("MOTOR")},
-            {"mtv", "MOTOR" + std::to_string(10000000 + i)},
+        return std::map<std::string, Cell>{
             {"moneda", std::string("S")},
             {"t", std::string("02")},
             {"vou", 15.0},
             {"tc", 1.0},
-            {"ecar", std::string(" ")},
             {"mesv", std::string("03")},
             {"fecha", std::string("05/03/2016")},
             {"fechad", std::string("04/03/2016")},
@@ -126,13 +104,8 @@ TEST_F(PurchasePostingTest, EveryArgumentPositionOfEveryLine) {
             {"neto6", 10.0}, {"neto7", 2.0}, {"neto8", 5.0}, {"igv", 18.0},
             {"rut", padded("20100070970", 15)},
             {"glosa", padded("Compra de mercaderia", 60)},
-            {"fe", std::string(" ")},
             {"rfecha", std::string("01/02/2016")},
-            {"rmonto", 0.0}, {"rigv", 0.0},
             {"rdoc", std::string(" ")},
-            {"rcoddes", std::string(" ")}, {"rnumdes", std::string(" ")},
-            {"rcodtasa", std::string(" ")}, {"rindret", std::string(" ")},
-            {"mpago", std::string(" ")},
             {"snumero", padded("S-77", 40)},
             {"sfecha", std::string("06/03/2016")},
             {"tl", std::string(line == 1 ? "C" : " ")},
@@ -143,10 +116,8 @@ TEST_F(PurchasePostingTest, EveryArgumentPositionOfEveryLine) {
             {"doc", std::string(payableOfCreditNote ? " " : creditNote ? "07" : "01")},
             {"rtdoc", std::string(payableOfCreditNote ? "07" : "01")},
             {"rnumero", padded(payableOfCreditNote ? "NC-5" : "R-9", 40)},
-            {"mesc", std::monostate{}},
         };
-        expectColumns(row, same);
-    }
+    });
 }
 
 TEST_F(PurchasePostingTest, PostingMonthGoesToTheLinesAndTheirTotals) {

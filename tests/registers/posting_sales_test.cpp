@@ -5,18 +5,8 @@
 #include "posting_support.h"
 #include "registers/register_layout.h"
 #include "registers/sales_posting.h"
-#include "support/context_fixture.h"
 
-using posting_test::append;
-using posting_test::Cell;
-using posting_test::CompanyDatabase;
-using posting_test::date;
-using posting_test::expectColumns;
-using posting_test::expectLines;
-using posting_test::LinesCase;
-using posting_test::padded;
-using posting_test::Record;
-using posting_test::with;
+using namespace posting_test;
 
 namespace {
 
@@ -53,11 +43,7 @@ Record fullSale() {
     return r;
 }
 
-struct SalesPostingTest : ::testing::Test {
-    testing_support::ContextFixture f;
-    CompanyDatabase db{f.dir.path(), f.vars};
-    dbf::Table& table = posting_test::openWorkTable(f.ctx, dalvo::salesRegister());
-};
+struct SalesPostingTest : posting_test::RegisterPostingTest<dalvo::salesRegister> {};
 
 class SalesLinesTest : public SalesPostingTest, public ::testing::WithParamInterface<LinesCase> {};
 
@@ -95,20 +81,15 @@ TEST_F(SalesPostingTest, EveryArgumentPositionOfEveryLine) {
 
     auto lines = db.lines();
     ASSERT_EQ(lines.size(), 8u);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        SCOPED_TRACE(i);
-        auto row = lines[i];
+    expectEveryLine(lines, [](std::size_t i) {
         const bool creditNote = i >= 4;
         const std::size_t line = i % 4;  // receivable, IGV, other taxes, income
         const bool receivableOfCreditNote = creditNote && line == 0;
-        const std::map<std::string, Cell> expected = {
-            {"auser", std::string("MOTOR")},
-            {"mtv", "MOTOR" + std::to_string(10000000 + i)},
+        return std::map<std::string, Cell>{
             {"moneda", std::string("S")},
             {"t", std::string("01")},
             {"vou", 7.0},
             {"tc", 1.0},
-            {"ecar", std::string(" ")},
             {"mesv", std::string("05")},
             {"fecha", std::string("10/05/2016")},
             {"fechad", std::string("09/05/2016")},
@@ -120,13 +101,8 @@ TEST_F(SalesPostingTest, EveryArgumentPositionOfEveryLine) {
             {"glosa", padded("Venta", 60)},
             {"cc", padded("CC02", 10)},
             {"pre", padded("P2", 10)},
-            {"fe", std::string(" ")},
             {"rfecha", std::string("01/04/2016")},
-            {"rmonto", 0.0}, {"rigv", 0.0},
             {"rdoc", std::string("03")},
-            {"rcoddes", std::string(" ")}, {"rnumdes", std::string(" ")},
-            {"rcodtasa", std::string(" ")}, {"rindret", std::string(" ")},
-            {"mpago", std::string(" ")},
             {"snumero", std::string(40, ' ')},
             {"sfecha", std::string("01/01/1970")},
             {"serie", std::string(" ")},
@@ -135,10 +111,8 @@ TEST_F(SalesPostingTest, EveryArgumentPositionOfEveryLine) {
             {"doc", std::string(receivableOfCreditNote ? " " : creditNote ? "07" : "01")},
             {"rtdoc", std::string(receivableOfCreditNote ? "07" : " ")},
             {"rnumero", padded(receivableOfCreditNote ? "NC-2" : "R-1", 40)},
-            {"mesc", std::monostate{}},
         };
-        expectColumns(row, expected);
-    }
+    });
 }
 
 TEST_F(SalesPostingTest, PostingMonthTotalsAndPerson) {

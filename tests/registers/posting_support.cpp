@@ -40,4 +40,26 @@ void expectColumns(Row row, const std::map<std::string, Cell>& expected) {
     }
 }
 
+void expectEveryLine(const std::vector<Row>& lines,
+                     const std::function<std::map<std::string, Cell>(std::size_t i)>& expected) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::map<std::string, Cell> alike = {
+            {"auser", std::string("MOTOR")},
+            {"mtv", "MOTOR" + std::to_string(10000000 + i)},
+            {"ecar", std::string(" ")},
+            {"fe", std::string(" ")},
+            {"rmonto", 0.0}, {"rigv", 0.0},
+            {"rcoddes", std::string(" ")}, {"rnumdes", std::string(" ")},
+            {"rcodtasa", std::string(" ")}, {"rindret", std::string(" ")},
+            {"mpago", std::string(" ")},
+            {"mesc", std::monostate{}},
+        };
+        std::map<std::string, Cell> columns = expected(i);
+        for (const auto& [column, value] : alike)
+            if (!columns.emplace(column, value).second) ADD_FAILURE() << column << " is alike on every line";
+        expectColumns(lines[i], columns);
+    }
+}
+
 }  // namespace posting_test

@@ -4,10 +4,12 @@
 // connection on the same file to look at what arrived (and to seed rows or
 // add refusals), work tables filled record by record, and the comparisons of
 // the voucher lines that arrived with the lines expected.
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -25,6 +27,7 @@
 #include "registers/register_layout.h"
 #include "registers/voucher_writer.h"
 #include "startup/context.h"
+#include "support/context_fixture.h"
 
 namespace posting_test {
 
@@ -152,6 +155,16 @@ inline std::string padded(std::string text, std::size_t width) {
 // value, a field not in it is added at the end.
 Record with(Record record, const Record& changes);
 
+// One register's posting under test: a working folder with its context, the
+// company database with its sample data, and the register's work table open
+// and empty.
+template <const dalvo::RegisterLayout& (*Register)()>
+struct RegisterPostingTest : ::testing::Test {
+    testing_support::ContextFixture f;
+    CompanyDatabase db{f.dir.path(), f.vars};
+    dbf::Table& table = openWorkTable(f.ctx, Register());
+};
+
 // One voucher line as far as the postings decide it: its account and sides.
 struct ExpectedLine {
     std::string cuenta;
@@ -174,6 +187,12 @@ void expectLines(const std::vector<Row>& lines, const std::vector<ExpectedLine>&
 // doubles, everything else (text, NULL) exactly. A column the row lacks
 // counts as NULL.
 void expectColumns(Row row, const std::map<std::string, Cell>& expected);
+
+// Every voucher line holds the columns `expected` gives for the i-th line
+// written, and besides those what every posted line holds alike, whatever the
+// register: the user, the line's key, and the columns no posting fills.
+void expectEveryLine(const std::vector<Row>& lines,
+                     const std::function<std::map<std::string, Cell>(std::size_t i)>& expected);
 
 }  // namespace posting_test
 

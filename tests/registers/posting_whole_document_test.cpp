@@ -18,12 +18,7 @@
 
 namespace {
 
-using posting_test::append;
-using posting_test::CompanyDatabase;
-using posting_test::date;
-using posting_test::numberOf;
-using posting_test::Record;
-using posting_test::textOf;
+using namespace posting_test;
 
 // Row `n` of a register: four lines (expense, IGV, other taxes, payable) and
 // a supplier of its own.
