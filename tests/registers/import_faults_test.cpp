@@ -8,29 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/dbf/fault_injection.h"
 #include "registers/register_layout.h"
 #include "registers/workbook_import.h"
 #include "support/context_fixture.h"
+#include "support/failing_operation.h"
+#include "support/python_dbf.h"
 #include "import_support.h"
 
 namespace {
-
-// Names of the files among `files` that python3-dbf cannot open and read
-// through, one a line; empty when every one of them reads.
-std::string unreadableByPythonDbf(const std::vector<std::filesystem::path>& files) {
-    if (files.empty()) return {};
-    std::string command = std::string(testing_support::systemPython()) +
-                          " -c \"import dbf,sys\n"
-                          "for p in sys.argv[1:]:\n"
-                          "  try:\n"
-                          "    t=dbf.Table(p); t.open(dbf.READ_ONLY); n=sum(1 for r in t); t.close()\n"
-                          "  except Exception as e: print(p, type(e).__name__, e)\n\"";
-    for (const auto& file : files) command.append(" ").append(file.string());
-    std::string out;
-    if (testing_support::runCommand(command + " 2>&1", &out) != 0) return "python3-dbf failed: " + out;
-    return out;
-}
 
 struct Pass {
     rt::ErrorChoice answer;
@@ -69,18 +54,11 @@ TEST_P(ImportFaults, EachFailingOperationEndsInTheReportAndLeavesAReadableTable)
         f.port.errors.clear();
         f.port.choices.assign(40, pass.answer);
 
-        dbf::faults::failNth(n, pass.persistent);
         bool imported = false;
-        try {
+        const bool hit = testing_support::runWithFailingOperation(n, pass.persistent, [&] {
             imported = dalvo::importWorkbook(f.ctx, dalvo::salesRegister());
             f.areas.close("ventaxls");
-        } catch (const rt::QuitRequested&) {
-            // Quit on the report ends the run.
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "escaped: " << e.what();
-        }
-        const bool hit = dbf::faults::hit();
-        dbf::faults::failNth(0);
+        });
         f.areas.close("ventaxls");
 
         if (hit) {
@@ -103,7 +81,7 @@ TEST_P(ImportFaults, EachFailingOperationEndsInTheReportAndLeavesAReadableTable)
     EXPECT_LT(n, 2000u);
     auto done = dbf::Table::open(table, {dbf::Share::Shared, true, false}, f.errors);
     EXPECT_GT(done->recCount(), 0u);
-    EXPECT_EQ(unreadableByPythonDbf(left), "");
+    EXPECT_EQ(testing_support::unreadableByPythonDbf(left), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ImportFaults,

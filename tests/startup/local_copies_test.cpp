@@ -6,7 +6,8 @@
 
 #include "company_fixture.h"
 #include "startup/company_opening.h"
-#include "platform/dbf/fault_injection.h"
+#include "support/failing_operation.h"
+#include "support/python_dbf.h"
 #include "startup/local_copies.h"
 
 namespace {
@@ -164,26 +165,6 @@ TEST(LocalCopies, CopiesOpenWithTheirIndexInOtherXbaseReaders) {
     EXPECT_NE(out.find("rut,rs,nom1,nom2,ape1,ape2,tipo,dscto"), std::string::npos) << out;
 }
 
-}  // namespace
-
-namespace {
-
-// Names of the files among `files` that python3-dbf cannot open and read
-// through, one a line; empty when every one of them reads.
-std::string unreadableByPythonDbf(const std::vector<std::filesystem::path>& files) {
-    if (files.empty()) return {};
-    std::string command = std::string(testing_support::systemPython()) +
-                          " -c \"import dbf,sys\n"
-                          "for p in sys.argv[1:]:\n"
-                          "  try:\n"
-                          "    t=dbf.Table(p); t.open(dbf.READ_ONLY); n=sum(1 for r in t); t.close()\n"
-                          "  except Exception as e: print(p, type(e).__name__, e)\n\"";
-    for (const auto& file : files) command.append(" ").append(file.string());
-    std::string out;
-    if (testing_support::runCommand(command + " 2>&1", &out) != 0) return "python3-dbf failed: " + out;
-    return out;
-}
-
 TEST(LocalCopies, AFailingFileOperationEndsInTheErrorReportAndLeavesReadableTables) {
     CompanyFixture f;
     f.makeCompany("DEMO.MDB", true);
@@ -210,18 +191,11 @@ TEST(LocalCopies, AFailingFileOperationEndsInTheErrorReportAndLeavesReadableTabl
             f.port.errors.clear();
             f.port.choices.assign(20, answer);
 
-            dbf::faults::failNth(n, pass.persistent);
-            try {
+            const bool hit = testing_support::runWithFailingOperation(n, pass.persistent, [&] {
                 dalvo::RUTAFILES(f.ctx);
                 f.areas.close("plan");
                 f.areas.close("pc");
-            } catch (const rt::QuitRequested&) {
-                // Quit on the report ends the run.
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << "escaped: " << e.what();
-            }
-            const bool hit = dbf::faults::hit();
-            dbf::faults::failNth(0);
+            });
             f.areas.close("plan");
             f.areas.close("pc");
 
@@ -245,7 +219,7 @@ TEST(LocalCopies, AFailingFileOperationEndsInTheErrorReportAndLeavesReadableTabl
         EXPECT_GT(plan->recCount(), 0u);
         EXPECT_EQ(plan->tags().size(), 2u);
     }
-    EXPECT_EQ(unreadableByPythonDbf(left), "");
+    EXPECT_EQ(testing_support::unreadableByPythonDbf(left), "");
 }
 
 }  // namespace
