@@ -1,5 +1,7 @@
 #include "ui/review_columns.h"
 
+#include <initializer_list>
+
 namespace dalvo {
 
 std::string_view reviewPicture(ReviewRule rule) {
@@ -17,12 +19,12 @@ namespace {
 constexpr ReviewRule kText = ReviewRule::AsStored;
 constexpr ReviewRule kDate = ReviewRule::Date;
 constexpr ReviewRule kAmount = ReviewRule::Amount;
-}  // namespace
 
-const std::vector<ReviewColumn>& purchaseReviewColumns() {
-    // The amount columns follow the workbook's columns I to Q, each showing
-    // the field the import stores that column in.
-    static const std::vector<ReviewColumn> columns = {
+// Both registers open with the same nine columns (the voucher, the document
+// and the person's code) and close with the same eight (the person); the
+// amounts and accounts in between are each register's own.
+std::vector<ReviewColumn> withVoucherAndPerson(std::initializer_list<ReviewColumn> own) {
+    std::vector<ReviewColumn> columns = {
         {"Mes", "mesv", kText},
         {"O.", "t", kText},
         {"Vou", "vou", ReviewRule::VoucherNumber},
@@ -32,6 +34,26 @@ const std::vector<ReviewColumn>& purchaseReviewColumns() {
         {"F.Emision", "fechad", kDate},
         {"F.Vencimiento", "fechav", kDate},
         {"Codigo", "codigo", kText},
+    };
+    columns.insert(columns.end(), own);
+    columns.insert(columns.end(), {
+        {"R.U.C.", "ruc", kText},
+        {"R.Social", "rs", kText},
+        {"Tipo", "tipo", kText},
+        {"Tip.Doc:Iden", "tdoci", kText},
+        {"Medio de Pago", "mpago", kText},
+        {"Apellido 1 ", "ape1", kText},
+        {"Apellido 2 ", "ape2", kText},
+        {"Nombre     ", "nombre", kText},
+    });
+    return columns;
+}
+}  // namespace
+
+const std::vector<ReviewColumn>& purchaseReviewColumns() {
+    // The amount columns follow the workbook's columns I to Q, each showing
+    // the field the import stores that column in.
+    static const std::vector<ReviewColumn> columns = withVoucherAndPerson({
         {"B.I.O.G.(a)", "neto", kAmount},
         {"B.I.O.G.no G.(b)", "neto2", kAmount},
         {"B.I.O.G.sin D.C.F(c)", "neto5", kAmount},
@@ -55,29 +77,12 @@ const std::vector<ReviewColumn>& purchaseReviewColumns() {
         {"R.Fecha", "rfec", kDate},
         {"D.Numero", "snumero", kText},
         {"D.Fecha", "sfecha", kDate},
-        {"R.U.C.", "ruc", kText},
-        {"R.Social", "rs", kText},
-        {"Tipo", "tipo", kText},
-        {"Tip.Doc:Iden", "tdoci", kText},
-        {"Medio de Pago", "mpago", kText},
-        {"Apellido 1 ", "ape1", kText},
-        {"Apellido 2 ", "ape2", kText},
-        {"Nombre     ", "nombre", kText},
-    };
+    });
     return columns;
 }
 
 const std::vector<ReviewColumn>& salesReviewColumns() {
-    static const std::vector<ReviewColumn> columns = {
-        {"Mes", "mesv", kText},
-        {"O.", "t", kText},
-        {"Vou", "vou", ReviewRule::VoucherNumber},
-        {"Fecha", "fecha", kDate},
-        {"Doc", "doc", kText},
-        {"Numero", "numero", kText},
-        {"F.Emision", "fechad", kDate},
-        {"F.Vencimiento", "fechav", kDate},
-        {"Codigo", "codigo", kText},
+    static const std::vector<ReviewColumn> columns = withVoucherAndPerson({
         {"Val.Exp.  ", "neto", kAmount},
         {"B.Imp.    ", "neto2", kAmount},
         {"Inafecto  ", "neto3", kAmount},
@@ -97,15 +102,7 @@ const std::vector<ReviewColumn>& salesReviewColumns() {
         {"R.Doc.", "rdoc", kText},
         {"R.Numero", "rnum", kText},
         {"R.Fecha", "rfec", kDate},
-        {"R.U.C.", "ruc", kText},
-        {"R.Social", "rs", kText},
-        {"Tipo", "tipo", kText},
-        {"Tip.Doc:Iden", "tdoci", kText},
-        {"Medio de Pago", "mpago", kText},
-        {"Apellido 1 ", "ape1", kText},
-        {"Apellido 2 ", "ape2", kText},
-        {"Nombre     ", "nombre", kText},
-    };
+    });
     return columns;
 }
 
