@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/excel/attribute_index.h"
 #include "platform/excel/cell_reference.h"
 #include "platform/excel/limits.h"
 #include "platform/excel/serial_date.h"
@@ -37,15 +38,6 @@ namespace {
 template <std::size_t N>
 inline bool is(std::string_view name, const char (&literal)[N]) {
     return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
-}
-
-int parseIndex(std::optional<std::string_view> text, int fallback) {
-    if (!text) return fallback;
-    int value = 0;
-    const std::string_view s(*text);
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size() || value < 0) return fallback;
-    return value;
 }
 
 }  // namespace

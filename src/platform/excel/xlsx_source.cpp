@@ -1,11 +1,11 @@
 #include "platform/excel/xlsx_source.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <unordered_map>
 
+#include "platform/excel/attribute_index.h"
 #include "platform/excel/cell_reference.h"
 #include "platform/excel/limits.h"
 #include "platform/excel/number_format.h"
@@ -65,15 +65,6 @@ bool endsWith(std::string_view text, std::string_view tail) {
 }
 
 bool truthy(std::optional<std::string_view> value) { return value && (*value == "1" || *value == "true"); }
-
-int parseIndex(std::optional<std::string_view> text, int fallback) {
-    if (!text) return fallback;
-    int value = 0;
-    const std::string_view s(*text);
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size() || value < 0) return fallback;
-    return value;
-}
 
 struct Relationship {
     std::string type;
