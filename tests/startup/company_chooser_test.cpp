@@ -16,27 +16,18 @@
 #include "platform/kit/table_list.h"
 #include "startup/company_chooser.h"
 #include "support/gui_application.h"
+#include "support/startup_fonts.h"
 
 namespace {
 
 using testing_support::CompanyFixture;
 using testing_support::application;
+using testing_support::startupFonts;
 
 struct RecordingPanel : dalvo::CompanyNamePanel {
     std::vector<std::string> names;
     void addCompanyNameLabel(const std::string& name) override { names.push_back(name); }
 };
-
-dalvo::StartupFonts startupFonts() {
-    dalvo::StartupFonts fonts;
-    fonts.heading = QFont("Segoe UI Light");
-    fonts.heading.setPixelSize(60);
-    fonts.heading.setBold(true);
-    fonts.list = QFont("Segoe UI Light");
-    fonts.list.setPixelSize(30);
-    fonts.list.setBold(true);
-    return fonts;
-}
 
 // A 200 x 60 picture with an opaque body, as the demo's back.png.
 void writeBackPicture(const std::filesystem::path& file) {

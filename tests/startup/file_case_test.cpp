@@ -4,18 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTimer>
 
 #include "company_fixture.h"
 #include "platform/rt/xbase_text.h"
 #include "startup/company_opening.h"
 #include "startup/start_up.h"
+#include "support/closing_panel.h"
 #include "support/gui_application.h"
 
 namespace {
 
 using testing_support::CompanyFixture;
 using testing_support::application;
+using testing_support::ClosingPanel;
 
 const char* const kMissingPath = "LA RUTA NO EXISTE, NO ESTA AUTORIZADO A CREAR EMPRESAS";
 
@@ -85,14 +86,9 @@ TEST(FileCase, TheCompanyListIsFoundInAnyLetterCase) {
     f.makeCompany("DEMO.MDB");
     testing_support::writeCompanyList(f.dir / "EMPRESA.ZEL", {{"Demo SAC", f.dir.path().string(), "DEMO.MDB"}});
     kit::Resources resources;
-    dalvo::StartupHooks hooks;
-    int built = 0;
-    hooks.buildPanel = [&built](kit::MainWindow& window, const dalvo::StartupFonts&) {
-        ++built;
-        QTimer::singleShot(0, &window, [&window] { window.end(); });
-    };
-    EXPECT_EQ(dalvo::MAIN(f.ctx, resources, hooks), 0);
-    EXPECT_EQ(built, 1);
+    ClosingPanel panel;
+    EXPECT_EQ(dalvo::MAIN(f.ctx, resources, panel.hooks()), 0);
+    EXPECT_EQ(panel.built, 1);
     EXPECT_TRUE(f.port.alerts.empty());
     EXPECT_EQ(f.vars.NOMCIA, "Demo SAC");
     EXPECT_TRUE(f.areas.isOpen("emp"));

@@ -1,33 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTimer>
 
 #include "company_fixture.h"
 #include "platform/win/paths.h"
 #include "startup/start_up.h"
+#include "support/closing_panel.h"
 #include "support/gui_application.h"
 
 namespace {
 
 using testing_support::CompanyFixture;
 using testing_support::application;
-
-// A panel builder that closes the main window as soon as its loop runs.
-struct ClosingPanel {
-    int built = 0;
-    dalvo::StartupHooks hooks() {
-        dalvo::StartupHooks h;
-        h.buildPanel = [this](kit::MainWindow& window, const dalvo::StartupFonts& fonts) {
-            ++built;
-            EXPECT_EQ(fonts.heading.pixelSize(), 60);
-            EXPECT_EQ(fonts.list.pixelSize(), 30);
-            EXPECT_TRUE(fonts.heading.bold());
-            QTimer::singleShot(0, &window, [&window] { window.end(); });
-        };
-        return h;
-    }
-};
+using testing_support::ClosingPanel;
 
 TEST(StartUp, WithoutTheCompanyListItSaysSoUnderABlankTitleAndEnds) {
     application();

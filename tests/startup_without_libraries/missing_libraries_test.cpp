@@ -4,16 +4,17 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QTimer>
 
 #include "demo_schema.h"
 #include "startup/start_up.h"
+#include "support/closing_panel.h"
 #include "support/context_fixture.h"
 #include "support/gui_application.h"
 
 namespace {
 
 using testing_support::application;
+using testing_support::ClosingPanel;
 
 TEST(StartUpWithoutLibraries, SaysTheCustomControlsDidNotLoadAndTakesItsOwnBitmaps) {
     application();
@@ -32,19 +33,14 @@ TEST(StartUpWithoutLibraries, SaysTheCustomControlsDidNotLoadAndTakesItsOwnBitma
     std::filesystem::rename(f.dir / "list.dbf", f.dir / "empresa.zel");
 
     kit::Resources resources;
-    dalvo::StartupHooks hooks;
-    int built = 0;
-    hooks.buildPanel = [&built](kit::MainWindow& window, const dalvo::StartupFonts&) {
-        ++built;
-        QTimer::singleShot(0, &window, [&window] { window.end(); });
-    };
-    EXPECT_EQ(dalvo::MAIN(f.ctx, resources, hooks), 0);
+    ClosingPanel panel;
+    EXPECT_EQ(dalvo::MAIN(f.ctx, resources, panel.hooks()), 0);
 
     // The message, then a normal start.
     ASSERT_EQ(f.port.alerts.size(), 1u);
     EXPECT_EQ(f.port.alerts[0].text, "Error code: 0 loading BWCC32.DLL");
     EXPECT_EQ(f.port.alerts[0].title, "Alert");
-    EXPECT_EQ(built, 1);
+    EXPECT_EQ(panel.built, 1);
     EXPECT_EQ(f.vars.NOMCIA, "Demo");
 
     // No resource library: the program's own bitmaps answer.

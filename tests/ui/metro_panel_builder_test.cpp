@@ -19,23 +19,14 @@
 #include "startup/company_opening.h"
 #include "support/context_fixture.h"
 #include "support/gui_application.h"
+#include "support/startup_fonts.h"
 #include "ui/metro_panel_builder.h"
 
 namespace {
 
 using testing_support::ContextFixture;
 using testing_support::application;
-
-dalvo::StartupFonts startupFonts() {
-    dalvo::StartupFonts fonts;
-    fonts.heading = QFont("Segoe UI Light");
-    fonts.heading.setPixelSize(60);
-    fonts.heading.setBold(true);
-    fonts.list = QFont("Segoe UI Light");
-    fonts.list.setPixelSize(30);
-    fonts.list.setBold(true);
-    return fonts;
-}
+using testing_support::startupFonts;
 
 // The demo folder as the working folder, its first company open, and the
 // panel built on a maximized main window as start-up builds it.
