@@ -6,27 +6,13 @@
 #include <functional>
 
 #include "platform/dbf/table.h"
+#include "support/child_process.h"
 #include "support/fake_port.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-// Runs `body` in a forked process; its result is the exit status.
-int inChildProcess(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int status = 99;
-        try {
-            status = body();
-        } catch (...) {
-            status = 98;
-        }
-        _exit(status);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testing_support::inChildProcess;
 
 enum Outcome { Opened = 0, RefusedQuietly = 1, Reported = 2 };
 

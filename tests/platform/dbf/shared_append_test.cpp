@@ -10,35 +10,13 @@
 #include "cdx_reader.h"
 #include "platform/dbf/table.h"
 #include "platform/rt/xbase_text.h"
+#include "support/child_process.h"
 #include "support/fake_port.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-// Starts `body` in a forked process; wait() gives its exit status.
-class Child {
-public:
-    explicit Child(const std::function<int()>& body) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            int status = 99;
-            try {
-                status = body();
-            } catch (...) {
-                status = 98;
-            }
-            _exit(status);
-        }
-    }
-    int wait() {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
+using Child = testing_support::ChildProcess;
 
 class SharedAppend : public ::testing::Test {
 protected:
