@@ -11,7 +11,14 @@
 // the slow Python readers on the largest workbook); the import's and the
 // Python readers' own clocks leave out process start-up.
 //
+// Before them, the XML reader alone on the two shapes whose cost once grew
+// with the square of their size: one start tag with a long attribute value,
+// and one element with many attributes, each fed in the pieces the sheet
+// reader uses. Linear reading keeps the time per MiB, and per thousand
+// attributes, flat as the size doubles.
+//
 //   build-*/bench_import [largest rows]         (default 100000)
+//   build-*/bench_import --xml                  (the XML reader alone)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -22,11 +29,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/excel/xml_stream.h"
 #include "registers/register_layout.h"
 #include "registers/workbook_import.h"
 #include "support/context_fixture.h"
@@ -183,10 +192,53 @@ void row(const char* what, const Run& r, const Run* floor) {
     std::printf("\n");
 }
 
+// Seconds the XML reader takes over `xml`, fed in 64 KiB pieces; best of three.
+double readXmlSeconds(const std::string& xml) {
+    struct Ignore : excel::XmlEvents {
+        std::size_t attributes = 0;
+        void startElement(std::string_view, const excel::XmlAttributes& a) override { attributes += a.size(); }
+        void endElement(std::string_view) override {}
+    };
+    constexpr std::size_t kPiece = 64 * 1024;
+    double bestSeconds = 0;
+    for (int run = 0; run < 3; ++run) {
+        Ignore events;
+        const auto start = std::chrono::steady_clock::now();
+        excel::XmlStream stream(events, "bench.xml");
+        for (std::size_t at = 0; at < xml.size(); at += kPiece) {
+            const std::size_t n = std::min(kPiece, xml.size() - at);
+            std::memcpy(stream.room(kPiece), xml.data() + at, n);
+            stream.commit(n);
+        }
+        stream.finish();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (run == 0 || s < bestSeconds) bestSeconds = s;
+    }
+    return bestSeconds;
+}
+
+void benchXml() {
+    std::printf("XML reader, one start tag with a long attribute value:\n");
+    for (std::size_t mib : {8, 16, 32, 48}) {
+        const double s = readXmlSeconds("<a v='" + std::string(mib << 20, 'x') + "'/>");
+        std::printf("  %2zu MiB value   %8.3f s   %6.2f ms per MiB\n", mib, s, s * 1000 / static_cast<double>(mib));
+    }
+    std::printf("XML reader, one element with many attributes:\n");
+    for (int count : {20000, 40000, 80000, 160000}) {
+        std::string xml = "<a";
+        for (int i = 0; i < count; ++i) xml += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+        const double s = readXmlSeconds(xml + "/>");
+        std::printf("  %6d attributes %8.3f s   %6.2f ms per thousand\n", count, s, s * 1000 / (count / 1000.0));
+    }
+    std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--import") return importCase(argv[2]);
+    benchXml();
+    if (argc == 2 && std::string(argv[1]) == "--xml") return 0;
     const long largest = argc > 1 ? std::atol(argv[1]) : 100000;
     const std::string self = fs::canonical("/proc/self/exe").string();
     const std::string python = testing_support::systemPython();

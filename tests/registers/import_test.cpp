@@ -165,6 +165,21 @@ TEST_F(WorkbookImport, WorkTableReadByAnotherDbfReader) {
     EXPECT_EQ(records[2], "'  ' 12 2016-07-09 '07' 2.0 None '' ''") << out;
 }
 
+// A register saved by openpyxl: its formulas come without their values and
+// read as empty cells, so their fields stay as appended, and every row is
+// imported.
+TEST_F(WorkbookImport, FormulasSavedWithoutTheirValuesLeaveTheirFieldsEmpty) {
+    placeWorkbook(f.dir.path(), "formulas.xlsx", "compraAPP.xlsx");
+    ASSERT_TRUE(dalvo::importWorkbook(f.ctx, dalvo::purchaseRegister()));
+    EXPECT_TRUE(f.port.errors.empty());
+    dbf::Table* table = workTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->recCount(), 2u);
+    expectRecords(*table, {{1, "t", "01"}, {1, "vou", "5"}, {1, "fecha", "20160305"}, {1, "numero", "F001-5"},
+                           {1, "neto2", "100.00"}, {1, "neto", ""}, {1, "igv", ""}, {2, "t", "02"}, {2, "vou", "6"},
+                           {2, "neto2", "250.50"}, {2, "neto", ""}, {2, "igv", ""}});
+}
+
 TEST_F(WorkbookImport, SalesWorkbook) {
     for (const char* ext : {"xlsx", "xls"}) {
         SCOPED_TRACE(ext);

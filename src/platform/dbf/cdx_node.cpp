@@ -139,9 +139,12 @@ void decode(const std::uint8_t* page, int keyLength, std::uint8_t pad, Node& out
     const int entryBytes = page[23];
     if (entryBytes < 1 || entryBytes > 8 || recordBits > 32 || 24 + count * entryBytes > kPageSize)
         corrupt("bad leaf layout");
-    // The three counts share one entry: bit counts beyond its width would
-    // shift past the entry (and past 64 bits) when it is taken apart.
-    if (recordBits + dupBits + trailBits > entryBytes * 8) corrupt("leaf bit counts exceed the entry size");
+    // The three counts share one entry, the record number lowest and the
+    // trailing count highest. Each must begin inside the entry and the last
+    // end inside it; otherwise taking an entry apart would shift past it, and
+    // for 8-byte entries by the whole 64 bits of the value.
+    if (recordBits + dupBits + trailBits > entryBytes * 8 || recordBits + dupBits >= entryBytes * 8)
+        corrupt("leaf bit counts do not fit the entry size");
     int top = static_cast<int>(kPageSize);
     const int bottom = 24 + static_cast<int>(count) * entryBytes;
     for (std::size_t i = 0; i < count; ++i) {

@@ -1,8 +1,9 @@
 #include "platform/excel/xlsx_sheet_events.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/excel/attribute_index.h"
 #include "platform/excel/cell_reference.h"
@@ -95,6 +96,11 @@ void SheetEvents::endElement(std::string_view name) {
     }
 }
 
+void SheetEvents::capture(std::string_view text) {
+    if (value_.size() + text.size() > limits::kMaxTextBytes) throw Error("cell value too long in " + name_);
+    value_.append(text);
+}
+
 void SheetEvents::startCell(const XmlAttributes& attributes) {
     if (row_ == 0) row_ = 1;  // a cell outside any row element
     std::optional<std::string_view> r, t, s;
@@ -124,16 +130,60 @@ void SheetEvents::startCell(const XmlAttributes& attributes) {
     value_.clear();
 }
 
-double SheetEvents::number() const {
-    double v = 0;
+namespace {
+
+inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Whether a number that does not fit a double is too large for one (rather
+// than too small, which reads as zero): the place of its first significant
+// digit against the decimal point, moved by its exponent.
+bool beyondDouble(std::string_view number) {
+    std::size_t i = 0;
+    if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
+    long long order = 0;
+    bool point = false, significant = false;
+    for (; i < number.size() && ((number[i] >= '0' && number[i] <= '9') || number[i] == '.'); ++i) {
+        if (number[i] == '.') {
+            point = true;
+        } else if (significant || number[i] != '0') {
+            significant = true;
+            if (!point) ++order;
+        } else if (point) {
+            --order;
+        }
+    }
+    if (!significant) return false;
+    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        std::size_t at = i + 1;
+        const bool negative = at < number.size() && number[at] == '-';
+        if (at < number.size() && (number[at] == '-' || number[at] == '+')) ++at;
+        long long exponent = 0;
+        const auto [stop, ec] = std::from_chars(number.data() + at, number.data() + number.size(), exponent);
+        // (Beyond a quadrillion the exponent alone decides; the digits before
+        // it cannot make up for it, and the sum stays far from overflowing.)
+        constexpr long long kDecisive = 1'000'000'000'000'000;
+        if (ec == std::errc::result_out_of_range || exponent > kDecisive) return !negative;
+        order += negative ? -exponent : exponent;
+    }
+    return order > 0;
+}
+
+}  // namespace
+
+std::optional<double> SheetEvents::number() const {
     const char* begin = value_.data();
     const char* end = begin + value_.size();
-    while (begin < end && (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r')) ++begin;
-    while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\n' || end[-1] == '\r')) --end;
+    while (begin < end && isBlank(*begin)) ++begin;
+    while (end > begin && isBlank(end[-1])) --end;
     if (begin < end && *begin == '+') ++begin;
+    double v = 0;
     const auto [stop, ec] = std::from_chars(begin, end, v);
-    if (ec != std::errc() || stop != end || begin == end)
+    if (stop != end || begin == end || (ec != std::errc() && ec != std::errc::result_out_of_range))
         throw Error("malformed number \"" + value_.substr(0, 40) + "\" in " + name_);
+    if (ec == std::errc::result_out_of_range) {
+        if (beyondDouble(std::string_view(begin, static_cast<std::size_t>(end - begin)))) return std::nullopt;
+        v = *begin == '-' ? -0.0 : 0.0;
+    }
     return v;
 }
 
@@ -145,38 +195,107 @@ void SheetEvents::endCell() {
         return;
     }
     const std::string_view type(type_);
+    if (is(type, "str") || is(type, "inlineStr")) {
+        // A formula's empty text result is a value, unlike a missing one.
+        add(Stored::OwnText, 0, 0, keepsValues_ ? programText(value_) : std::string());
+        return;
+    }
+    if (std::all_of(value_.begin(), value_.end(), isBlank)) {
+        // A formula saved without its result: an empty cell, yet a cell of
+        // the sheet's used range.
+        add(Stored::FormattedEmpty, 0);
+        return;
+    }
+    if (is(type, "e")) {
+        add(Stored::Error, 0, 0, keepsValues_ ? win::utf8ToCp437(value_) : std::string());
+        return;
+    }
+    if (is(type, "d")) {
+        addIsoDate();
+        return;
+    }
+    const std::optional<double> value = number();
     if (is(type, "s")) {
-        const double index = number();
+        const double index = value.value_or(-1);
         if (index < 0 || index >= 4294967296.0 || index != static_cast<double>(static_cast<std::uint64_t>(index)))
             throw Error("malformed shared string index in " + name_);
         if (index >= static_cast<double>(sharedCount_))
             throw Error("shared string " + std::to_string(static_cast<std::uint64_t>(index)) + " missing in sheet " +
                         name_);
         add(Stored::SharedText, 0, static_cast<std::uint32_t>(index));
-    } else if (is(type, "str") || is(type, "inlineStr")) {
-        add(Stored::OwnText, 0, 0, keepsValues_ ? programText(value_) : std::string());
+    } else if (!value) {
+        // The spreadsheet's own error for a number it cannot hold.
+        add(Stored::Error, 0, 0, keepsValues_ ? "#NUM!" : "");
     } else if (is(type, "b")) {
-        add(Stored::Logical, number() != 0 ? 1 : 0);
-    } else if (is(type, "e")) {
-        add(Stored::Error, 0, 0, keepsValues_ ? win::utf8ToCp437(value_) : std::string());
-    } else if (is(type, "d")) {
-        addIsoDate();
+        add(Stored::Logical, *value != 0 ? 1 : 0);
     } else {
-        add(dateStyle() ? Stored::DateSerial : Stored::Number, number());
+        add(dateStyle() ? Stored::DateSerial : Stored::Number, *value);
     }
 }
 
-// Strict-conformance workbooks write dates as "2016-03-05T18:00:00".
-void SheetEvents::addIsoDate() {
+namespace {
+
+// An unsigned field of at most `width` digits at text[at], no greater than
+// `most`; moves `at` past it.
+bool field(std::string_view text, std::size_t& at, int width, int most, int& out) {
+    int value = 0, digits = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < width) {
+        value = value * 10 + (text[at] - '0');
+        ++at;
+        ++digits;
+    }
+    if (digits == 0 || value > most || (at < text.size() && text[at] >= '0' && text[at] <= '9')) return false;
+    out = value;
+    return true;
+}
+
+// "2016-03-05T18:00:00": the moment as a day count from 30 December 1899.
+// The time of day, or its seconds, may be left out; seconds may have a
+// fraction; a zone ("Z", "+05:00") may follow the time, and is not applied.
+// Every field is checked against its range before it is used, so no value
+// in a file can overflow the sum.
+std::optional<double> isoMoment(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    std::size_t at = 0;
     int y = 0, mo = 0, d = 0, h = 0, mi = 0;
     double s = 0;
-    if (std::sscanf(value_.c_str(), "%d-%d-%dT%d:%d:%lf", &y, &mo, &d, &h, &mi, &s) < 3)
-        throw Error("malformed date \"" + value_.substr(0, 40) + "\" in " + name_);
+    const auto next = [&](char separator) {
+        if (at >= text.size() || text[at] != separator) return false;
+        ++at;
+        return true;
+    };
+    if (!field(text, at, 4, 9999, y) || !next('-') || !field(text, at, 2, 12, mo) || !next('-') ||
+        !field(text, at, 2, 31, d))
+        return std::nullopt;
+    if (next('T')) {
+        if (!field(text, at, 2, 24, h) || !next(':') || !field(text, at, 2, 59, mi)) return std::nullopt;
+        if (next(':')) {
+            const std::size_t from = at;
+            while (at < text.size() && ((text[at] >= '0' && text[at] <= '9') || text[at] == '.')) ++at;
+            const auto [stop, ec] = std::from_chars(text.data() + from, text.data() + at, s);
+            if (at == from || ec != std::errc() || stop != text.data() + at || !(s >= 0 && s < 60)) return std::nullopt;
+        }
+        if (h == 24 && (mi != 0 || s != 0)) return std::nullopt;  // 24:00 ends the day, nothing after it
+        int zone = 0;
+        if (!next('Z') && (next('+') || next('-')) &&
+            (!field(text, at, 2, 14, zone) || (next(':') && !field(text, at, 2, 59, zone))))
+            return std::nullopt;
+    }
+    if (at != text.size()) return std::nullopt;
     const rt::Date date = rt::Date::fromYmd(y, mo, d);
-    if (date.empty()) throw Error("malformed date \"" + value_.substr(0, 40) + "\" in " + name_);
+    if (date.empty()) return std::nullopt;
     static const std::int64_t dayZero = rt::Date::fromYmd(1899, 12, 30).julian();
-    const double moment = static_cast<double>(date.julian() - dayZero) + (h * 3600 + mi * 60 + s) / 86400.0;
-    add(Stored::DateSerial, workbookSerial(moment, date1904_));
+    return static_cast<double>(date.julian() - dayZero) + ((h * 60 + mi) * 60 + s) / 86400.0;
+}
+
+}  // namespace
+
+// Strict-conformance workbooks write dates as ISO text.
+void SheetEvents::addIsoDate() {
+    const auto moment = isoMoment(value_);
+    if (!moment) throw Error("malformed date \"" + value_.substr(0, 40) + "\" in " + name_);
+    add(Stored::DateSerial, workbookSerial(*moment, date1904_));
 }
 
 }  // namespace excel

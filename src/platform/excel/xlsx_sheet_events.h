@@ -5,6 +5,7 @@
 // part declares goes there too. The same reading serves every pass over a
 // sheet, so the cells counted for the used range are the cells read.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,14 +29,17 @@ public:
     void startElement(std::string_view name, const XmlAttributes& attributes) override;
     void endElement(std::string_view name) override;
     void text(std::string_view text) override {
-        if (capture_) value_.append(text);
+        if (capture_) capture(text);
     }
 
 private:
+    void capture(std::string_view text);
     void startCell(const XmlAttributes& attributes);
     void endCell();
     void addIsoDate();
-    double number() const;
+    // The saved value as a number; nothing when it lies beyond the range of
+    // a double. Throws Error when it is no number.
+    std::optional<double> number() const;
     bool dateStyle() const {
         return style_ >= 0 && static_cast<std::size_t>(style_) < dateStyles_.size() && dateStyles_[style_];
     }

@@ -143,7 +143,9 @@ public:
         }
     }
     void text(std::string_view text) override {
-        if (capture_) current_.append(text);
+        if (!capture_) return;
+        if (current_.size() + text.size() > limits::kMaxTextBytes) throw Error("shared string too long");
+        current_.append(text);
     }
 
 private:

@@ -1,10 +1,14 @@
 #include "platform/excel/xml_stream.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/excel/application.h"
+#include "platform/excel/limits.h"
 #include "platform/win/utf8.h"
 
 namespace excel {
@@ -51,6 +55,10 @@ struct ValueBytes {
 };
 constexpr ValueBytes kValueBytes;
 
+// Up to this many attributes, as nearly every element has, are checked for
+// a repeated name pair by pair; more, through a hash of their names.
+constexpr std::size_t kFewAttributes = 8;
+
 inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 inline bool isNameChar(unsigned char c) { return kNameBytes.allowed[c]; }
@@ -90,6 +98,9 @@ struct XmlStream::Impl {
         bool empty() const { return size == 0; }
         void reserve(std::size_t wanted) {
             if (wanted <= capacity) return;
+            // Doubling at least keeps a construct that arrives in many pieces
+            // from being copied once per piece.
+            wanted = std::max(wanted, capacity * 2);
             std::unique_ptr<char[]> grown(new char[wanted]);
             if (size > 0) std::memcpy(grown.get(), bytes.get(), size);
             bytes = std::move(grown);
@@ -112,6 +123,15 @@ struct XmlStream::Impl {
     std::uint32_t code = 0;
     std::string scratch;  // decoded text and attribute values
     XmlAttributes attributes;
+    std::unordered_set<std::string_view> attributeNames;  // of an element with many
+    // Where the search for the end of the construct that the last piece cut
+    // stopped, counted from its '<', and for a tag the quote it stopped in:
+    // the next piece resumes there, so a long construct is scanned once
+    // whatever the number of pieces it arrives in, and read whole once.
+    struct Resume {
+        std::size_t offset = 0;
+        char quote = 0;
+    } resume;
 
     [[noreturn]] void fail(const std::string& why, std::size_t at) const {
         throw Error("malformed workbook part " + part + " at byte " + std::to_string(consumed + at) + ": " + why);
@@ -237,27 +257,77 @@ struct XmlStream::Impl {
         events->text(scratch);
     }
 
+    // Refuses a construct that has grown past what the reader holds at once.
+    void bound(std::size_t length) const {
+        if (length > limits::kMaxMarkupBytes)
+            refuse("a tag, comment or section longer than " + std::to_string(limits::kMaxMarkupBytes >> 20) + " MiB");
+    }
+
+    // The start of `terminator` closing the construct at text[at], searched
+    // from `skip` bytes into it or from where the search stopped before;
+    // npos, remembering where to go on, when the piece ends first.
+    std::size_t closing(std::string_view text, std::size_t at, std::string_view terminator, std::size_t skip,
+                        const Resume& from) {
+        const std::size_t start = at + std::max(skip, from.offset);
+        const std::size_t end = start <= text.size() ? text.find(terminator, start) : std::string_view::npos;
+        if (end == std::string_view::npos) {
+            const std::size_t have = text.size() - at;
+            bound(have);
+            resume.offset = std::max(skip, have - std::min(have, terminator.size() - 1));
+        }
+        return end;
+    }
+
+    // Whether the tag at text[at] ends within the text: its '>' outside the
+    // quotes of its attribute values. When it does not, remembers how far
+    // it was scanned.
+    bool tagComplete(std::string_view text, std::size_t at, const Resume& from) {
+        std::size_t i = at + std::max<std::size_t>(1, from.offset);
+        char quote = from.quote;
+        while (i < text.size()) {
+            if (quote != 0) {
+                const void* close = std::memchr(text.data() + i, quote, text.size() - i);
+                if (!close) {
+                    i = text.size();
+                    break;
+                }
+                i = static_cast<std::size_t>(static_cast<const char*>(close) - text.data()) + 1;
+                quote = 0;
+                continue;
+            }
+            const char c = text[i];
+            if (c == '>') return true;
+            if (c == '"' || c == '\'') quote = c;
+            ++i;
+        }
+        bound(text.size() - at);
+        resume = Resume{text.size() - at, quote};
+        return false;
+    }
+
     // Reads the construct at pending[at] ('<'); returns the position after
-    // it, or npos when the piece ends inside it.
-    std::size_t markup(std::string_view text, std::size_t at, bool last) {
-        if (text.size() - at < 2) return last ? (fail("unclosed token", at), 0) : std::string_view::npos;
+    // it, or npos when the piece ends inside it. `from`: how far an earlier
+    // piece got in it.
+    std::size_t markup(std::string_view text, std::size_t at, bool last, const Resume& from) {
+        const std::size_t npos = std::string_view::npos;
+        if (text.size() - at < 2) return last ? (fail("unclosed token", at), 0) : npos;
         const char second = text[at + 1];
         if (second == '?') {
-            const std::size_t end = text.find("?>", at + 2);
-            if (end == std::string_view::npos) return last ? (fail("unclosed token", at), 0) : end;
+            const std::size_t end = closing(text, at, "?>", 2, from);
+            if (end == npos) return last ? (fail("unclosed token", at), 0) : end;
             return end + 2;
         }
         if (second == '!') {
-            if (text.size() - at < 9 && !last) return std::string_view::npos;
+            if (text.size() - at < 9 && !last) return npos;
             if (startsWith(text, at, "<!--")) {
-                const std::size_t end = text.find("-->", at + 4);
-                if (end == std::string_view::npos) return last ? (fail("unclosed token", at), 0) : end;
+                const std::size_t end = closing(text, at, "-->", 4, from);
+                if (end == npos) return last ? (fail("unclosed token", at), 0) : end;
                 return end + 3;
             }
             if (startsWith(text, at, "<![CDATA[")) {
                 if (starts.empty()) fail("syntax error", at);
-                const std::size_t end = text.find("]]>", at + 9);
-                if (end == std::string_view::npos) return last ? (fail("unclosed CDATA section", at), 0) : end;
+                const std::size_t end = closing(text, at, "]]>", 9, from);
+                if (end == npos) return last ? (fail("unclosed CDATA section", at), 0) : end;
                 const std::string_view body = text.substr(at + 9, end - at - 9);
                 if (body.find('\r') == std::string_view::npos) {
                     events->text(body);
@@ -278,8 +348,13 @@ struct XmlStream::Impl {
             if (startsWith(text, at, "<!DOCTYPE")) refuse("document type declarations are not allowed");
             fail("syntax error", at);
         }
-        if (second == '/') return endTag(text, at, last);
-        return startTag(text, at, last);
+        // A tag is read at once when the piece holds it whole, as nearly
+        // every tag is. One that a piece cuts is scanned for its end from
+        // then on, and read once that has come.
+        if (from.offset > 0 && !tagComplete(text, at, from)) return last ? (fail("unclosed token", at), 0) : npos;
+        const std::size_t after = second == '/' ? endTag(text, at, last) : startTag(text, at, last);
+        if (after == npos && from.offset == 0) tagComplete(text, at, from);  // remembers how far it got
+        return after;
     }
 
     std::size_t endTag(std::string_view text, std::size_t at, bool last) {
@@ -364,9 +439,16 @@ struct XmlStream::Impl {
         }
         if (rootClosed) fail("junk after document element", at);
         rootSeen = true;
-        for (std::size_t k = 1; k < attributes.size(); ++k)
-            for (std::size_t j = 0; j < k; ++j)
-                if (sameName(attributes[j].name, attributes[k].name)) fail("duplicate attribute", at);
+        if (attributes.size() <= kFewAttributes) {
+            for (std::size_t k = 1; k < attributes.size(); ++k)
+                for (std::size_t j = 0; j < k; ++j)
+                    if (sameName(attributes[j].name, attributes[k].name)) fail("duplicate attribute", at);
+        } else {
+            attributeNames.clear();
+            attributeNames.reserve(attributes.size());
+            for (const XmlAttribute& a : attributes)
+                if (!attributeNames.insert(a.name).second) fail("duplicate attribute", at);
+        }
         const std::string_view local = localPart(name);
         if (!empty) {
             starts.push_back(static_cast<std::uint32_t>(openNames.size()));
@@ -403,6 +485,8 @@ struct XmlStream::Impl {
     // that took.
     std::size_t read(std::string_view text, bool last) {
         std::size_t at = 0;
+        // What an earlier piece found of the construct that now begins the text.
+        const Resume carried = std::exchange(resume, Resume{});
         if (!started) {
             if (text.size() < 3 && !last) return 0;
             started = true;
@@ -434,7 +518,7 @@ struct XmlStream::Impl {
                 at = end;
                 continue;
             }
-            const std::size_t after = markup(text, at, last);
+            const std::size_t after = markup(text, at, last, at == 0 ? carried : Resume{});
             if (after == std::string_view::npos) break;
             at = after;
         }

@@ -44,17 +44,21 @@ std::unique_ptr<ZipPackage::Reader> ZipPackage::open(std::string_view partName) 
         throw Error("cannot read workbook part " + where);
     // The sizes the directory declares are checked first, and the bytes
     // actually inflated are counted again while reading, since a directory
-    // can lie.
-    if (st.size > limits::kMaxPartBytes) throw Error("workbook part too large: " + where);
-    if (st.size > limits::kRatioCheckFrom && st.size / (st.comp_size ? st.comp_size : 1) > limits::kMaxCompressionRatio)
-        throw Error("workbook part inflates too much: " + where);
+    // can lie about the inflated size (the compressed size bounds what is
+    // read of the file).
+    if (inflatesTooMuch(st.size, st.comp_size)) throw Error("workbook part inflates too much: " + where);
     zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
     if (!file) throw Error("cannot read workbook part " + where + ": " + zip_strerror(archive_));
-    return std::unique_ptr<Reader>(new Reader(file, st.size, std::move(where)));
+    return std::unique_ptr<Reader>(new Reader(file, st.size, st.comp_size, std::move(where)));
 }
 
-ZipPackage::Reader::Reader(zip_file* file, std::uint64_t size, std::string where)
-    : file_(file), size_(size), where_(std::move(where)) {}
+bool ZipPackage::inflatesTooMuch(std::uint64_t inflated, std::uint64_t compressed) {
+    return inflated > limits::kRatioCheckFrom &&
+           inflated / (compressed ? compressed : 1) > limits::kMaxCompressionRatio;
+}
+
+ZipPackage::Reader::Reader(zip_file* file, std::uint64_t size, std::uint64_t compressedSize, std::string where)
+    : file_(file), size_(size), compressedSize_(compressedSize), where_(std::move(where)) {}
 
 ZipPackage::Reader::~Reader() { zip_fclose(file_); }
 
@@ -62,7 +66,8 @@ std::size_t ZipPackage::Reader::read(char* buffer, std::size_t size) {
     const zip_int64_t n = zip_fread(file_, buffer, size);
     if (n < 0) throw Error("damaged workbook part " + where_ + ": " + zip_file_strerror(file_));
     total_ += static_cast<std::uint64_t>(n);
-    if (total_ > size_ || total_ > limits::kMaxPartBytes) throw Error("workbook part too large: " + where_);
+    if (inflatesTooMuch(total_, compressedSize_)) throw Error("workbook part inflates too much: " + where_);
+    if (total_ > size_) throw Error("damaged workbook part " + where_ + ": longer than declared");
     if (n == 0 && total_ != size_) throw Error("damaged workbook part " + where_);
     return static_cast<std::size_t>(n);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The zip container of an .xlsx, read part by part without ever holding a
-// whole part: each part is read in pieces, and a part that inflates past the
-// size bounds stops the reading with an Error.
+// whole part: each part is read in pieces, and a part that inflates far
+// beyond its compressed size stops the reading with an Error.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -33,9 +33,10 @@ public:
 
     private:
         friend class ZipPackage;
-        Reader(zip_file* file, std::uint64_t size, std::string where);
+        Reader(zip_file* file, std::uint64_t size, std::uint64_t compressedSize, std::string where);
         zip_file* file_;
         std::uint64_t size_;
+        std::uint64_t compressedSize_;
         std::uint64_t total_ = 0;
         std::string where_;
     };
@@ -43,12 +44,16 @@ public:
     // Part names as the package writes them ("xl/workbook.xml"); letter case
     // does not matter, nor a leading '/'.
     bool has(std::string_view partName) const;
-    // Throws Error when the part is missing, damaged or declared too large.
+    // Throws Error when the part is missing, damaged or declared to inflate
+    // too much.
     std::unique_ptr<Reader> open(std::string_view partName) const;
     // Hands the part's bytes to sink in pieces.
     void stream(std::string_view partName, const std::function<void(const char*, std::size_t)>& sink) const;
 
 private:
+    // A part of this size, packed into that many bytes, would cost more time
+    // to read than a file of its size may: a hostile file.
+    static bool inflatesTooMuch(std::uint64_t inflated, std::uint64_t compressed);
     long long locate(std::string_view partName) const;
     zip* archive_ = nullptr;
     std::string file_;

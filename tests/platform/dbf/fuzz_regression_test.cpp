@@ -1,10 +1,12 @@
-// Inputs fuzzing found to reach undefined behaviour; run under the sanitizers
-// in CI. Each must now give a defined answer.
+// Inputs found, by fuzzing or by reading the readers, to reach undefined
+// behaviour; run under the sanitizers in CI. Each must now give a defined
+// answer.
 #include <gtest/gtest.h>
 
 #include "dbf_fixtures.h"
 #include "platform/dbf/table.h"
 #include "support/fake_port.h"
+#include "support/param_name.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -16,8 +18,14 @@ protected:
     rt::ErrorHandler errors{port, dir.path()};
 };
 
-TEST_F(FuzzRegression, LeafBitCountsWiderThanItsEntriesAreCorrupt) {
-    const auto file = dbf_test::copyFixtures(dir.path(), {"bad_leaf_bits.dbf", "bad_leaf_bits.cdx"});
+// Leaves whose entry layout would shift a 64-bit entry by 64 when taken
+// apart (make_fuzz_cases.py): counts wider than a 3-byte entry, and counts
+// that fill an 8-byte entry with no room for the trailing count.
+class CorruptLeafLayout : public FuzzRegression, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CorruptLeafLayout, IsRefusedAsCorrupt) {
+    const std::string name = GetParam();
+    const auto file = dbf_test::copyFixtures(dir.path(), {name + ".dbf", name + ".cdx"});
     try {
         dbf::Table::open(file, {dbf::Share::Shared, true, true}, errors);
         ADD_FAILURE() << "the damaged leaf was taken";
@@ -35,6 +43,9 @@ TEST_F(FuzzRegression, LeafBitCountsWiderThanItsEntriesAreCorrupt) {
     auto table = dbf::Table::open(file, {dbf::Share::Shared, true, false}, errors);
     EXPECT_EQ(table->recCount(), 5u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, CorruptLeafLayout, ::testing::Values("bad_leaf_bits", "leaf_bits_64"),
+                         [](const auto& info) { return testing_support::paramName(info.param); });
 
 TEST_F(FuzzRegression, SeekWithAnEmptyKeyFindsTheFirstRecordOfTheOrder) {
     const auto file = dbf_test::copyFixtures(dir.path(), {"zel_plan.dbf", "zel_plan.cdx"});

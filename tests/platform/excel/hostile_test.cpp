@@ -13,6 +13,8 @@
 #include "excel_fixtures.h"
 #include "hand_made_package.h"
 #include "platform/excel/application.h"
+#include "platform/excel/xlsx_sheet_events.h"
+#include "platform/excel/xml_stream.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -111,6 +113,64 @@ TEST(Hostile, PartThatInflatesFarBeyondItsSizeIsRefused) {
     const std::string bomb = std::string(kSheetHead) + std::string(40u << 20, ' ') + kSheetTail;
     writeZip(dir / "bomb.xlsx", workbookParts(bomb));
     EXPECT_NE(openError(dir / "bomb.xlsx").find("inflates too much"), std::string::npos);
+}
+
+// Small files made to inflate a thousandfold (make_bomb.py): refused by
+// the sizes the zip directory declares, and, where the directory lies, by
+// counting the bytes as they inflate.
+TEST(Hostile, ZipBombsAreRefused) {
+    for (const char* name : {"bomb.xlsx", "bomb_lying.xlsx"}) {
+        SCOPED_TRACE(name);
+        const std::string error = openError(excel_tests::fixture(name));
+        EXPECT_NE(error.find("workbook part inflates too much: xl/worksheets/sheet1.xml"), std::string::npos) << error;
+    }
+}
+
+// What does not hold a sheet back: a part far larger than the pieces it is
+// read in, packed as tightly as sheets pack (rows of identical cells written
+// without their positions).
+TEST(Hostile, ATightlyPackedLargeSheetReads) {
+    testing_support::TempDir dir;
+    constexpr int kRows = 700000;
+    std::string rows;
+    rows.reserve(kRows * 27u);
+    for (int r = 0; r < kRows; ++r) rows += "<row><c><v>0</v></c></row>";
+    ASSERT_GT(rows.size(), 16u << 20);
+    writeZip(dir / "packed.xlsx", workbookParts(sheet(rows)));
+    auto app = excel::Application::create();
+    excel::Worksheet& s = app->open((dir / "packed").string()).activeSheet();
+    EXPECT_EQ(s.usedRangeRowCount(), kRows);
+    EXPECT_EQ(s.cell(kRows, 1).kind, excel::Kind::Number);
+    EXPECT_EQ(s.cell(kRows, 2).kind, excel::Kind::Empty);
+}
+
+// The reader keeps one cell's text while it reads it; a text longer than
+// any cell holds is refused rather than kept.
+TEST(Hostile, ACellTextPastTheLimitIsRefused) {
+    struct Sink : excel::CellSink {
+        int cells = 0;
+        void add(int, int, excel::Stored, double, std::uint32_t, std::string_view) override { ++cells; }
+        void declareUsedRows(int, int) override {}
+    };
+    for (const char* element : {"<v>", "<is><t>"}) {
+        SCOPED_TRACE(element);
+        Sink sink;
+        const std::string name = "Compras";
+        const std::vector<bool> dateStyles;
+        excel::SheetEvents events(sink, name, dateStyles, false, 0);
+        excel::XmlStream xml(events, "sheet1.xml");
+        const std::string head = std::string(kSheetHead) + "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"" +
+                                 (element[1] == 'v' ? "str" : "inlineStr") + "\">" + element;
+        xml.feed(head.data(), head.size());
+        const std::string piece(1u << 20, '7');
+        try {
+            for (int i = 0; i < 65; ++i) xml.feed(piece.data(), piece.size());
+            ADD_FAILURE() << "a text of 65 MiB was taken";
+        } catch (const excel::Error& e) {
+            EXPECT_EQ(std::string(e.what()), "cell value too long in Compras");
+        }
+        EXPECT_EQ(sink.cells, 1);
+    }
 }
 
 TEST(Hostile, MissingPartsAreErrors) {

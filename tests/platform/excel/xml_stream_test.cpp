@@ -3,10 +3,13 @@
 // what is not well-formed XML is an Error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/excel/application.h"
 #include "platform/excel/xml_stream.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -153,6 +156,109 @@ TEST(XmlStream, LongTextWithABrokenReference) {
             ADD_FAILURE() << "read without error";
         } catch (const excel::Error& e) {
             EXPECT_NE(std::string(e.what()).find("bad reference"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// Reads xml in pieces of `piece` bytes through room/commit, as the sheet
+// reader feeds it.
+std::string readInPieces(const std::string& xml, std::size_t piece) {
+    Recorder recorder;
+    excel::XmlStream stream(recorder, "test.xml");
+    for (std::size_t at = 0; at < xml.size(); at += piece) {
+        const std::size_t n = std::min(piece, xml.size() - at);
+        std::copy(xml.data() + at, xml.data() + at + n, stream.room(piece));
+        stream.commit(n);
+    }
+    stream.finish();
+    return recorder.log;
+}
+
+// Constructs many pieces long: each is kept until its end arrives and then
+// read whole, exactly as when it comes in one piece. The attribute value is
+// 16 MiB long, with references and a '>' inside its quotes; the other
+// constructs 2 MiB.
+TEST(XmlStream, ConstructsLongerThanManyPiecesReadWhole) {
+    constexpr std::size_t kLong = 16u << 20;
+    std::string value(kLong, 'v');
+    for (std::size_t i = 1000; i < kLong; i += 100000) value.replace(i, 5, "&amp;");
+    value.replace(kLong / 2, 1, ">");  // a '>' inside the quotes ends nothing
+    std::string decoded;
+    for (std::size_t i = 0; i < value.size();) {
+        const bool reference = value.compare(i, 5, "&amp;") == 0;
+        decoded += reference ? '&' : value[i];
+        i += reference ? 5 : 1;
+    }
+    const std::string plain(2u << 20, 'p');
+    struct Long {
+        const char* what;
+        std::string xml, events;
+    };
+    const Long cases[] = {
+        {"attribute value", "<a x='1' v=\"" + value + "\" y=\"'\"/>", "<a x=1 v=" + decoded + " y='></a>"},
+        {"element name", "<" + plain + ">t</" + plain + ">", "<" + plain + ">[t]</" + plain + ">"},
+        {"blanks inside a tag", "<a" + std::string(plain.size(), ' ') + "b='1'/>", "<a b=1></a>"},
+        {"comment", "<a>x<!--" + plain + "-->y</a>", "<a>[xy]</a>"},
+        {"processing instruction", "<a>x<?pi " + plain + "?>y</a>", "<a>[xy]</a>"},
+        {"section", "<a><![CDATA[" + plain + "]]></a>", "<a>[" + plain + "]</a>"},
+    };
+    for (const Long& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t piece : {std::size_t{64} << 10, std::size_t{65537}}) {
+            SCOPED_TRACE(piece);
+            const std::string events = readInPieces(c.xml, piece);
+            EXPECT_TRUE(events == c.events) << testing_support::shortened(events, 80);
+        }
+    }
+    // A long tag that never ends.
+    try {
+        readInPieces("<a v='" + plain, 64u << 10);
+        ADD_FAILURE() << "read without error";
+    } catch (const excel::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("unclosed token"), std::string::npos) << e.what();
+    }
+}
+
+// The reader holds one construct whole; one longer than it holds is
+// refused, named as such, instead of taking memory without end.
+TEST(XmlStream, AConstructPastTheLimitIsRefused) {
+    const std::string piece(1u << 20, 'x');
+    for (const char* head : {"<a v='", "<a><!--"}) {
+        SCOPED_TRACE(head);
+        Recorder recorder;
+        excel::XmlStream stream(recorder, "test.xml");
+        stream.feed(head, std::strlen(head));
+        try {
+            for (int mib = 0; mib < 65; ++mib) stream.feed(piece.data(), piece.size());
+            ADD_FAILURE() << "65 MiB taken";
+        } catch (const excel::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("refused workbook part test.xml"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("longer than 64 MiB"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// An element with many attributes: each is delivered, and a name given
+// twice is refused wherever the two stand; names with different prefixes
+// are different names.
+TEST(XmlStream, ManyAttributes) {
+    constexpr int kCount = 80000;
+    std::string xml = "<a", events = "<a";
+    for (int i = 0; i < kCount; ++i) {
+        const std::string n = std::to_string(i);
+        xml += " x" + n + "='" + n + "'";
+        events += " x" + n + "=" + n;
+    }
+    EXPECT_EQ(readXml(xml + " p:x0='p' q:x0='q'/>"), events + " x0=p x0=q></a>");
+    EXPECT_EQ(readInPieces(xml + "/>", 4096), events + "></a>");
+    for (const std::string& twice : {xml + " x0='again'/>", xml + " x79999='again'/>", xml + " p:x1='1' p:x1='2'/>"}) {
+        for (std::size_t piece : {std::size_t{0}, std::size_t{4096}}) {
+            try {
+                piece == 0 ? readXml(twice) : readInPieces(twice, piece);
+                ADD_FAILURE() << "read without error";
+            } catch (const excel::Error& e) {
+                EXPECT_NE(std::string(e.what()).find("duplicate attribute"), std::string::npos) << e.what();
+            }
         }
     }
 }
