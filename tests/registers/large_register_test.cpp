@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "import_support.h"
+#include "platform/excel/hand_made_package.h"
 #include "registers/register_layout.h"
 #include "registers/workbook_import.h"
 #include "support/context_fixture.h"
@@ -19,13 +21,12 @@
 namespace {
 
 constexpr int kRows = 200000;
+constexpr const char* kSheetPart = "xl/worksheets/sheet1.xml";
 
-std::string columnName(int column) {
-    std::string name;
-    for (; column > 0; column = (column - 1) / 26)
-        name.insert(name.begin(), static_cast<char>('A' + (column - 1) % 26));
-    return name;
-}
+// Column letters by number, A to AN.
+const char* const kColumns[] = {"",   "A",  "B",  "C",  "D",  "E",  "F",  "G",  "H",  "I",  "J",  "K",  "L", "M",
+                                "N",  "O",  "P",  "Q",  "R",  "S",  "T",  "U",  "V",  "W",  "X",  "Y",  "Z", "AA",
+                                "AB", "AC", "AD", "AE", "AF", "AG", "AH", "AI", "AJ", "AK", "AL", "AM", "AN"};
 
 // The sheet part, row by row, produced as libzip asks for it.
 class RegisterSheet {
@@ -70,9 +71,7 @@ public:
 private:
     static constexpr const char* kHead =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<worksheet "
-        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
-        "main\"><sheetData>";
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
 
     std::size_t read(char* into, std::size_t length) {
         std::size_t written = 0;
@@ -90,14 +89,29 @@ private:
         return written;
     }
 
-    void cell(int column, const std::string& text) {
+    // Appended piece by piece: the generator writes a quarter of a gigabyte.
+    void open(int column, const char* type) {
+        pending_ += "<c r=\"";
+        pending_ += kColumns[column];
+        pending_ += row_text_;
+        pending_ += "\" t=\"";
+        pending_ += type;
+        pending_ += "\">";
+    }
+    void cell(int column, std::string_view text) {
         if (text.empty()) return;
-        pending_ += "<c r=\"" + columnName(column) + row_text_ + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+        open(column, "inlineStr");
+        pending_ += "<is><t>";
+        pending_ += text;
+        pending_ += "</t></is></c>";
     }
     void cell(int column, double number) {
         char digits[32];
-        std::snprintf(digits, sizeof digits, "%.15g", number);
-        pending_ += "<c r=\"" + columnName(column) + row_text_ + "\" t=\"n\"><v>" + digits + "</v></c>";
+        const int n = std::snprintf(digits, sizeof digits, "%.15g", number);
+        open(column, "n");
+        pending_ += "<v>";
+        pending_.append(digits, static_cast<std::size_t>(n));
+        pending_ += "</v></c>";
     }
 
     // The next thousand rows: the header, the documents, then FIN and the
@@ -108,7 +122,9 @@ private:
         for (int k = 0; k < 1000 && row_ <= kRows + 1; ++k) {
             ++row_;
             row_text_ = std::to_string(row_);
-            pending_ += "<row r=\"" + row_text_ + "\">";
+            pending_ += "<row r=\"";
+            pending_ += row_text_;
+            pending_ += "\">";
             if (row_ == 1) {
                 for (int c = 1; c <= 40; ++c) cell(c, "h" + std::to_string(c));
             } else if (row_ == kRows + 2) {
@@ -158,51 +174,30 @@ private:
     std::uint64_t size_ = 0;
 };
 
-const char* const kParts[][2] = {
-    {"[Content_Types].xml",
-     "<?xml version=\"1.0\"?><Types "
-     "xmlns=\"http://schemas.openxmlformats.org/package/"
-     "2006/content-types\"/>"},
-    {"_rels/.rels",
-     "<?xml version=\"1.0\"?><Relationships "
-     "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-     "<Relationship Id=\"rId1\" "
-     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-     "relationships/officeDocument\" "
-     "Target=\"xl/workbook.xml\"/></Relationships>"},
-    {"xl/workbook.xml",
-     "<?xml version=\"1.0\"?><workbook "
-     "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-     "relationships\">"
-     "<sheets><sheet name=\"Compras\" sheetId=\"1\" "
-     "r:id=\"rId1\"/></sheets></workbook>"},
-    {"xl/_rels/workbook.xml.rels",
-     "<?xml version=\"1.0\"?><Relationships "
-     "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-     "<Relationship Id=\"rId1\" "
-     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-     "relationships/worksheet\" "
-     "Target=\"worksheets/sheet1.xml\"/></Relationships>"},
-};
-
 // Writes the register into `file`; returns the size of its sheet part.
 std::uint64_t writeRegister(const std::filesystem::path& file) {
     int error = 0;
     zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) return 0;
-    for (const auto& [name, content] : kParts) {
-        zip_source_t* source = zip_source_buffer(archive, content, std::strlen(content), 0);
-        if (!source || zip_file_add(archive, name, source, 0) < 0) return 0;
+    const auto fail = [&] {
+        zip_discard(archive);
+        return std::uint64_t{0};
+    };
+    // The parts of a one-sheet workbook but the sheet, which comes from the generator.
+    const excel_tests::Parts parts = excel_tests::workbookParts("");
+    for (const auto& [name, content] : parts) {
+        if (name == kSheetPart) continue;
+        zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+        if (!source || zip_file_add(archive, name.c_str(), source, 0) < 0) return fail();
     }
     RegisterSheet sheet;
     zip_source_t* source = zip_source_function(archive, &RegisterSheet::callback, &sheet);
-    const zip_int64_t index = source ? zip_file_add(archive, "xl/worksheets/sheet1.xml", source, 0) : -1;
+    const zip_int64_t index = source ? zip_file_add(archive, kSheetPart, source, 0) : -1;
     // The fastest packing keeps the test short; it packs the sheet some
     // tens of times, as spreadsheet programs do.
     if (index < 0 || zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) < 0)
-        return 0;
-    if (zip_close(archive) != 0) return 0;
+        return fail();
+    if (zip_close(archive) != 0) return fail();
     return sheet.size();
 }
 

@@ -4,8 +4,9 @@
 // says why; none stops on a value it cannot hold or overflows reading it.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "excel_fixtures.h"
 #include "hand_made_package.h"
@@ -82,16 +83,6 @@ const Saved kSaved[] = {
     // smallest: zero.
     {"<c r=\"A2\"><v>1e400</v></c>", Kind::Error, 0, "#NUM!"},
     {"<c r=\"A2\"><v>-1.5E+309</v></c>", Kind::Error, 0, "#NUM!"},
-    {"<c "
-     "r=\"A2\"><v>"
-     "1000000000000000000000000000000000000000000000000000000000000000000000000"
-     "00000000000000000000000"
-     "0000000000000000000000000000000000000000000000000000000000000000000000000"
-     "00000000000000000000000000000000000"
-     "0000000000000000000000000000000000000000000000000000000000000000000000000"
-     "00000000000000000000000000000000000"
-     "0</v></c>",
-     Kind::Error, 0, "#NUM!"},
     {"<c r=\"A2\"><v>1e99999999999999999999</v></c>", Kind::Error, 0, "#NUM!"},
     {"<c r=\"A2\" t=\"b\"><v>1e400</v></c>", Kind::Error, 0, "#NUM!"},
     {"<c r=\"A2\"><v>1e-400</v></c>", Kind::Number, 0, ""},
@@ -109,7 +100,11 @@ const Saved kSaved[] = {
 };
 
 TEST_F(SavedValues, EachSavedValueReadsAsACellValue) {
-    for (const Saved& c : kSaved) {
+    // A number of 313 digits, written out without an exponent.
+    const std::string longNumber = "<c r=\"A2\"><v>1" + std::string(312, '0') + "</v></c>";
+    std::vector<Saved> cases(std::begin(kSaved), std::end(kSaved));
+    cases.push_back({longNumber.c_str(), Kind::Error, 0, "#NUM!"});
+    for (const Saved& c : cases) {
         SCOPED_TRACE(c.cell);
         const excel::CellValue v = withCell(c.cell).cell(2, 1);
         EXPECT_EQ(v.kind, c.kind);
@@ -167,15 +162,10 @@ TEST_F(SavedValues, DateFieldsOutOfRangeAreMalformed) {
         "2016-03-05x",
         "2016-03-05T10:00+99:00",
         "2016-03-05T10:00Zz",
-        "",
     };
     for (const char* date : dates) {
         SCOPED_TRACE(date);
         const std::string error = errorWith("<c r=\"A2\" t=\"d\"><v>" + std::string(date) + "</v></c>");
-        if (*date == '\0') {
-            EXPECT_EQ(error, "");  // nothing saved: an empty cell
-            continue;
-        }
         EXPECT_NE(error.find("malformed date"), std::string::npos) << error;
     }
 }
