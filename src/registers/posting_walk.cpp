@@ -31,6 +31,9 @@ private:
 
 void walkWorkTable(Context& ctx, std::string_view workTable, const RowPosting& postLines) {
     const ImportRunning import(ctx.vars.OCON);
+    // One failure per document, such as a full disk, is not asked about two
+    // thousand times over.
+    const rt::RepeatedDefaults repeats(ctx.errors);
     ctx.areas.select(workTable);
     dbf::Table* table = ctx.areas.get(workTable);
     if (table) {
