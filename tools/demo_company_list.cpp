@@ -31,11 +31,13 @@ void writeCompanyList(const std::filesystem::path& folder) {
     const dbf::Structure fields = {
         {"DES", 'C', 40, 0}, {"SERVIDOR", 'C', 60, 0}, {"DATOS", 'C', 20, 0}, {"RUC", 'C', 11, 0}, {"ANO", 'C', 4, 0},
     };
-    // the folder as this machine names it; a folder too long for the field is
-    // reached from the working folder instead
-    std::string servidor = std::filesystem::absolute(folder).lexically_normal().string();
-    while (servidor.size() > 1 && (servidor.back() == '/' || servidor.back() == '\\')) servidor.pop_back();
-    if (servidor.size() > 60) servidor = ".";
+    // the folder as this machine names it, in the list's code page 437; a
+    // folder too long for the field, or with a character that code page lacks,
+    // is reached from the working folder instead
+    std::string named = std::filesystem::absolute(folder).lexically_normal().string();
+    while (named.size() > 1 && (named.back() == '/' || named.back() == '\\')) named.pop_back();
+    std::string servidor = win::utf8ToCp437(named);
+    if (servidor.size() > 60 || win::cp437ToUtf8(servidor) != named) servidor = ".";
 
     dbf::createTable(file, fields);
     ToolPort port;

@@ -10,4 +10,9 @@ std::string postingMonth(std::string_view origin, const rt::Date& voucherDate, s
     return std::string(monthText);
 }
 
+bool isPostingMonth(std::string_view month) {
+    if (month.size() != 2 || month[0] < '0' || month[0] > '1' || month[1] < '0' || month[1] > '9') return false;
+    return month <= "13";
+}
+
 }  // namespace dalvo

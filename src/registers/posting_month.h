@@ -14,4 +14,8 @@ namespace dalvo {
 // month are compared exactly; an empty voucher date has no month.
 std::string postingMonth(std::string_view origin, const rt::Date& voucherDate, std::string_view monthText);
 
+// The posting months whose totals zel_plan keeps: "00" (opening), "01" to
+// "12", "13" (closing).
+bool isPostingMonth(std::string_view month);
+
 }  // namespace dalvo

@@ -4,6 +4,7 @@
 #include "registers/posting_document_transaction.h"
 #include "registers/posting_month.h"
 #include "registers/posting_person.h"
+#include "registers/voucher_date_check.h"
 
 namespace dalvo {
 
@@ -30,6 +31,9 @@ private:
 
 void walkWorkTable(Context& ctx, std::string_view workTable, const RowPosting& postLines) {
     const ImportRunning import(ctx.vars.OCON);
+    // One failure per document, such as a full disk, is not asked about two
+    // thousand times over.
+    const rt::RepeatedDefaults repeats(ctx.errors);
     ctx.areas.select(workTable);
     dbf::Table* table = ctx.areas.get(workTable);
     if (table) {
@@ -39,6 +43,11 @@ void walkWorkTable(Context& ctx, std::string_view workTable, const RowPosting& p
             // The posting month belongs to the import (W_MMESV) and is set
             // process-wide (W_MMES) for the account totals of the lines.
             const std::string mmesv = postingMonth(table->getString("t"), voucherDate, table->getString("mesv"));
+            if (!hasPostableVoucherDate(ctx, workTable, *table, voucherDate, mmesv)) {
+                ctx.areas.select(workTable);
+                table->skip();
+                continue;
+            }
             ctx.vars.W_MMES = mmesv;
             ctx.vars.WCFECHA = voucherDate;
 

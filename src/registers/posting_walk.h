@@ -2,8 +2,9 @@
 // The walk of a work table that posts a register: for each row from the
 // first to the last, its posting month and voucher date, its voucher lines,
 // the person insert, all of a row in one transaction of the company
-// database; then " Proceso Terminado". The work table stays open,
-// past its last row.
+// database; then " Proceso Terminado". A row without a voucher date that
+// gives a posting month is reported and, on Default, skipped. The work table
+// stays open, past its last row.
 #include <functional>
 #include <string_view>
 

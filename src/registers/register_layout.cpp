@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/rt/xbase_text.h"
+
 namespace dalvo {
 namespace {
 
@@ -229,6 +231,18 @@ const RegisterLayout& purchaseRegister() {
 const RegisterLayout& salesRegister() {
     static const RegisterLayout layout = makeSalesRegister();
     return layout;
+}
+
+const RegisterLayout* registerOf(std::string_view workTable) {
+    for (const RegisterLayout* layout : {&purchaseRegister(), &salesRegister()})
+        if (rt::equalsIgnoringCase(layout->workTable, workTable)) return layout;
+    return nullptr;
+}
+
+std::string columnOf(const RegisterLayout& layout, std::string_view field) {
+    for (std::size_t c = 0; c < layout.columns.size(); ++c)
+        if (rt::equalsIgnoringCase(layout.columns[c].field, field)) return columnLetters(static_cast<int>(c) + 1);
+    return {};
 }
 
 std::string columnLetters(int column) {

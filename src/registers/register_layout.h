@@ -58,6 +58,14 @@ struct RegisterLayout {
 const RegisterLayout& purchaseRegister();
 const RegisterLayout& salesRegister();
 
+// The register whose work table has that name (letter case ignored);
+// nullptr for any other table.
+const RegisterLayout* registerOf(std::string_view workTable);
+
+// The workbook column ("C") that fills a field of the register's work table;
+// empty when no column does.
+std::string columnOf(const RegisterLayout& layout, std::string_view field);
+
 // "A", "B" ... "Z", "AA" ... for a 1-based column number.
 std::string columnLetters(int column);
 

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "registers/posting_line_key.h"
+#include "registers/posting_month.h"
 #include "registers/posting_rounding.h"
 #include "startup/csql.h"
 
@@ -21,11 +22,6 @@ constexpr std::string_view kInsertLine =
     "snumero,serie,sfecha) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
     "?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 constexpr std::size_t kLineColumns = 47;
-
-// The posting months whose totals zel_plan keeps: the months, the opening
-// month "00" and the closing month "13".
-constexpr std::array<std::string_view, 14> kPostingMonths = {
-    "00", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13"};
 
 constexpr std::string_view kPersonBalanceD = "UPDATE zel_pc SET saldod=saldod+? WHERE rut=?";
 constexpr std::string_view kPersonBalanceS = "UPDATE zel_pc SET saldos=saldos+? WHERE rut=?";
@@ -199,10 +195,7 @@ bool insertLine(Context& ctx, std::string_view mmesv, const Args& a, const std::
 // of its two-digit parent.
 void addToTotals(Context& ctx, const Args& a) {
     const auto& month = ctx.vars.W_MMES;
-    if (!month) return;
-    bool accepted = false;
-    for (auto m : kPostingMonths) accepted = accepted || *month == m;
-    if (!accepted) return;
+    if (!month || !isPostingMonth(*month)) return;
 
     const double debit = a.number(iv::Debit);
     const double credit = a.number(iv::Credit);

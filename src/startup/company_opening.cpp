@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/rt/msgalert.h"
+#include "platform/win/cp437.h"
 #include "platform/win/find_file.h"
 #include "platform/win/paths.h"
 #include "startup/local_copies.h"
@@ -73,7 +74,9 @@ bool RUTAFILES(Context& ctx, CompanyNamePanel* panel) {
 
     const CompanyRecord record = readCompanyRecord(ctx);
     const std::string datos = trim(record.datos);
-    const std::string path = trim(record.servidor) + "\\" + datos;
+    // The list's texts are code page 437; the file system spells the same
+    // folder ("Compañía") in its own way.
+    const std::string path = win::fileSystemPath(trim(record.servidor) + "\\" + datos);
 
     // 3. A database path that names a missing file. Letter case does not
     //    matter, as on the Windows file system the company list comes from.
@@ -99,7 +102,7 @@ bool RUTAFILES(Context& ctx, CompanyNamePanel* panel) {
         ctx.vars.OCON->Open(connection);
         ctx.vars.OCOMANDO->setActiveConnection(ctx.vars.OCON);
     } catch (const ado::Error& error) {
-        ctx.errors.fatal({rt::ErrorKind::Automation, "ADO", 1001, error.what(), connection});
+        ctx.errors.fatal({rt::ErrorKind::Automation, "ADO", 1001, error.what(), win::utf8ToCp437(connection)});
     }
 
     // 7.

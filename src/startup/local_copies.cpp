@@ -1,11 +1,13 @@
 #include "startup/local_copies.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
 #include <variant>
 
 #include "platform/dbf/table_step.h"
+#include "platform/rt/xbase_text.h"
 #include "startup/csql.h"
 
 namespace dalvo {
@@ -14,6 +16,7 @@ namespace {
 struct CopySpec {
     const char* alias;
     const char* file;
+    const dbf::Structure& (*structure)();
     const char* query;
     std::array<const char*, 2> tagNames;
     std::array<const char*, 2> tagKeys;
@@ -24,6 +27,7 @@ const CopySpec& chartSpec() {
     static const CopySpec spec{
         "plan",
         "zel_plan",
+        chartCopyStructure,
         "SELECT  cuenta,cuenta2,nombre,bd,rnf,cta,tdebe,thaber,sd,bbanco,bmoneda,bctacte,cru,bancoef,bancomo "
         "FROM  zel_plan  order by cuenta ",
         {"plan1", "plan2"},
@@ -37,6 +41,7 @@ const CopySpec& personsSpec() {
     static const CopySpec spec{
         "pc",
         "zel_pc",
+        personsCopyStructure,
         "SELECT rut,codigo,rs,nom1,nom2,ape1,ape2,tipo,di,fono,ciudad,aten,arut,ars,adi,afono,vend,zona,pnj,bcocta "
         "FROM  zel_pc ",
         {"pc1", "pc2"},
@@ -63,34 +68,107 @@ std::string asText(const ado::Value& value) {
     return std::visit(Visitor{}, value);
 }
 
+// The copy is made beside itself under this name and put in its place whole,
+// so that a run killed or starved of disk space halfway leaves the table and
+// index of the last start rather than damaged ones.
+std::filesystem::path madeBeside(const Context& ctx, const CopySpec& spec) {
+    return ctx.workFolder / ("~" + std::string(spec.file) + ".dbf");
+}
+
+void removeMadeBeside(const std::filesystem::path& table) {
+    std::error_code ec;
+    std::filesystem::remove(table, ec);
+    std::filesystem::path index = table;
+    std::filesystem::remove(index.replace_extension(".cdx"), ec);
+}
+
+// Tags that another xBase program added to the copy's index, which the new
+// index keeps. Only an index that reads cleanly gives any: one that is
+// damaged or held elsewhere is simply made again without them.
+std::vector<dbf::TagKey> tagsOfOtherPrograms(Context& ctx, const std::filesystem::path& file, const CopySpec& spec) {
+    std::vector<dbf::TagKey> kept;
+    std::error_code ec;
+    std::filesystem::path index = file;
+    if (!std::filesystem::exists(index.replace_extension(".cdx"), ec) &&
+        !std::filesystem::exists(index.replace_extension(".CDX"), ec))
+        return kept;
+    try {
+        const auto table = dbf::Table::open(file, {dbf::Share::Shared, true, true}, ctx.errors);
+        for (dbf::TagKey& tag : table->tagKeys()) {
+            const bool ours = std::any_of(spec.tagNames.begin(), spec.tagNames.end(),
+                                          [&](const char* name) { return rt::equalsIgnoringCase(tag.name, name); });
+            if (!ours && tag.plain) kept.push_back(std::move(tag));
+        }
+    } catch (const std::exception&) {
+        kept.clear();
+    }
+    return kept;
+}
+
+// Moves the copy made beside it into its place. A copy that another program
+// holds open (a second run of the program in the same folder) stays its own,
+// unreported, as the opening of a table held elsewhere does.
+bool putInPlace(Context& ctx, const std::filesystem::path& made, const std::filesystem::path& file,
+                const std::string& name) {
+    bool held = false;
+    const bool moved = dbf::tableStep(ctx.errors, "rename " + name, [&] {
+        try {
+            dbf::moveTable(made, file);
+        } catch (const dbf::Error& error) {
+            if (error.code() != dbf::Error::Code::InUse) throw;
+            held = true;
+        }
+    });
+    return moved && !held;
+}
+
 bool fill(Context& ctx, const CopySpec& spec) {
     // 1. The fixed query; its result set stands on its first row.
     CSQL(ctx, spec.query);
     const auto file = ctx.workFolder / (std::string(spec.file) + ".dbf");
-
-    // 2-5. Exclusive, zapped, both tags created anew. A failure of the
-    // engine goes to the error report; Default leaves the copy as it is.
+    const auto made = madeBeside(ctx, spec);
     const std::string name(spec.file);
+    const std::vector<dbf::TagKey> otherTags = tagsOfOtherPrograms(ctx, file, spec);
+
+    // 2-5. The copy is made from nothing, its table and its index, so nothing
+    // of an earlier run (a damaged file above all) is read again. A failure
+    // of the engine goes to the error report; Default leaves the copy as the
+    // creation left it.
     ctx.areas.close(spec.alias);
-    dbf::Table* table = ctx.areas.open(spec.alias, file, {dbf::Share::Exclusive, false, true});
-    if (!table) return true;  // held by another program: nothing reads the copies
+    removeMadeBeside(made);  // what a run killed halfway left
     const auto leave = [&] {
         ctx.areas.close(spec.alias);
+        removeMadeBeside(made);
         return true;
     };
-    if (!dbf::tableStep(ctx.errors, "zap " + name, [&] { table->zap(); })) return leave();
+    if (!dbf::tableStep(ctx.errors, "create " + name, [&] { dbf::createTable(made, spec.structure()); }))
+        return leave();
+    dbf::Table* table = ctx.areas.open(spec.alias, made, {dbf::Share::Exclusive, false, true});
+    if (!table) return leave();
     for (std::size_t i = 0; i < spec.tagNames.size(); ++i) {
         const std::string operation = "index on " + std::string(spec.tagKeys[i]) + " tag " + spec.tagNames[i];
         if (!dbf::tableStep(ctx.errors, operation, [&] { table->createTag(spec.tagNames[i], spec.tagKeys[i]); }))
             return leave();
     }
+    for (const dbf::TagKey& tag : otherTags) {
+        const std::string operation = "index on " + tag.expression + " tag " + tag.name;
+        const bool carried = dbf::tableStep(ctx.errors, operation, [&] {
+            try {
+                table->createTag(tag.name, tag.expression);
+            } catch (const dbf::Error& error) {
+                // A key the engine cannot keep current is not carried over.
+                if (error.code() != dbf::Error::Code::BadArgument) throw;
+            }
+        });
+        if (!carried) return leave();
+    }
 
     // 6. Open again shared, with the first tag as the controlling order.
     ctx.areas.close(spec.alias);
-    table = ctx.areas.open(spec.alias, file, {dbf::Share::Shared, false, true});
-    if (!table) return true;
+    table = ctx.areas.open(spec.alias, made, {dbf::Share::Shared, false, true});
+    if (!table) return leave();
 
-    // 7. One record per row; every append keeps both tags current.
+    // 7. One record per row; every append keeps the tags current.
     std::vector<int> fields;
     fields.reserve(spec.columns.size());
     for (const char* column : spec.columns) fields.push_back(table->fieldIndex(column));
@@ -106,8 +184,10 @@ bool fill(Context& ctx, const CopySpec& spec) {
         rows->MoveNext();
     }
 
-    // 8.
+    // 8. Written out and closed, then put in the place of the old copy.
+    if (!dbf::tableStep(ctx.errors, "close " + name, [&] { table->flush(); })) return leave();
     ctx.areas.close(spec.alias);
+    if (!putInPlace(ctx, made, file, name)) return leave();
     return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The local copies of the open company's chart of accounts (zel_plan, alias
 // plan) and persons table (zel_pc, alias pc), rebuilt in the working folder
-// at every company opening, each with its structural index of two tags.
+// at every company opening, each with its structural index of two tags. A
+// copy is made from nothing beside its place and then put there, so that one
+// left damaged by a kill or a full disk is simply made again.
 #include "platform/dbf/table.h"
 #include "startup/context.h"
 

@@ -45,7 +45,7 @@ ProgramRun runProgram(const std::filesystem::path& folder) {
 }
 
 // Gives a tag of the persons copy's index a key expression longer than any
-// key expression may be, so that rebuilding the copy's index fails.
+// key expression may be: an index no engine can use.
 void spoilPersonsIndex(const std::filesystem::path& cdx, const std::filesystem::path& scratch) {
     const auto script = scratch / "spoil.py";
     std::ofstream(script) << "import sys\n"
@@ -94,11 +94,35 @@ TEST(Program, FindsTheCompanyListAndDatabaseInAnotherLetterCase) {
     EXPECT_FALSE(std::filesystem::exists(dir / "DEMO.MDB"));  // nothing was made under the listed name
 }
 
-TEST(Program, AnExceptionEscapingStartUpIsReportedAndEndsWithCodeOne) {
+// The copies' index left damaged by an earlier run (killed while it wrote
+// the file, or on a full disk) is made again at the next start, unreported.
+TEST(Program, ADamagedPersonsIndexIsMadeAgainAtTheNextStart) {
     TempDir dir;
     makeDemo(dir.path());
     ASSERT_EQ(runProgram(dir.path()).exitCode, 0);  // leaves the copies' index files behind
-    spoilPersonsIndex(dir / "zel_pc.cdx", dir.path());
+    const auto whole = std::filesystem::file_size(dir / "zel_pc.cdx");
+    for (const bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "cut to 1,000 bytes" : "a key expression spoiled");
+        if (cut)
+            std::filesystem::resize_file(dir / "zel_pc.cdx", 1000);
+        else
+            spoilPersonsIndex(dir / "zel_pc.cdx", dir.path());
+
+        const ProgramRun run = runProgram(dir.path());
+
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(count(run.output, "ERROR REPORT"), 0u) << run.output;
+        EXPECT_FALSE(std::filesystem::exists(dir / "error.log"));
+        EXPECT_EQ(std::filesystem::file_size(dir / "zel_pc.cdx"), whole);
+    }
+}
+
+TEST(Program, AnExceptionEscapingStartUpIsReportedAndEndsWithCodeOne) {
+    TempDir dir;
+    makeDemo(dir.path());
+    // A folder, not empty, where the persons copy is made before it is put in
+    // its place: making the copy fails.
+    std::filesystem::create_directories(dir / "~zel_pc.dbf" / "in the way");
 
     const ProgramRun run = runProgram(dir.path());
 

@@ -125,11 +125,15 @@ TEST_F(PurchasePostingTest, PostingMonthGoesToTheLinesAndTheirTotals) {
         std::string origin;
         rt::Date voucherDate;
         std::string monthText, expected;
+        bool posted;
     };
+    // A row without a voucher date, or whose month text is no posting month,
+    // would post lines whose totals no month keeps: it is not posted.
     const std::vector<Case> cases = {
-        {"00", date(2016, 1, 15), "01", "00"}, {"00", date(2016, 2, 15), "02", "02"},
-        {"95", date(2016, 12, 31), "12", "13"}, {"95", date(2016, 11, 30), "11", "11"},
-        {"00", rt::Date(), "  ", "  "},        {"02", rt::Date(), "/3", "/3"},
+        {"00", date(2016, 1, 15), "01", "00", true},  {"00", date(2016, 2, 15), "02", "02", true},
+        {"00", rt::Date(), "  ", "  ", false},         {"95", date(2016, 12, 31), "12", "13", true},
+        {"02", rt::Date(), "/3", "/3", false},         {"95", date(2016, 11, 30), "11", "11", true},
+        {"02", date(2016, 3, 5), "/3", "/3", false},
     };
     for (const auto& c : cases) {
         append(table, with(purchase(), {{"t", c.origin}, {"fecha", c.voucherDate}, {"mesv", c.monthText},
@@ -139,17 +143,27 @@ TEST_F(PurchasePostingTest, PostingMonthGoesToTheLinesAndTheirTotals) {
     dalvo::postPurchases(f.ctx);
 
     auto lines = db.lines();
-    ASSERT_EQ(lines.size(), 3 * cases.size());
+    std::size_t line = 0;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].expected);
-        for (std::size_t l = 0; l < 3; ++l) {
-            auto row = lines[3 * i + l];
+        if (!cases[i].posted) continue;
+        for (std::size_t l = 0; l < 3; ++l, ++line) {
+            ASSERT_LT(line, lines.size());
+            auto row = lines[line];
             EXPECT_EQ(row["mesv"], Cell(cases[i].expected));
             EXPECT_EQ(row["fecha"], Cell(cases[i].voucherDate.toText()));
         }
     }
-    // Expense of 1.00 per row into the month of its row; none for the rows
-    // whose month is no posting month.
+    EXPECT_EQ(lines.size(), line);
+    // Each row left out is reported by its workbook row and voucher-date cell.
+    ASSERT_EQ(f.port.errors.size(), 3u);
+    EXPECT_NE(f.port.errors[0].text.find("Row 4: the voucher date in cell C4 is no date"), std::string::npos)
+        << f.port.errors[0].text;
+    EXPECT_NE(f.port.errors[1].text.find("Row 6: the voucher date in cell C6 is no date"), std::string::npos);
+    EXPECT_NE(f.port.errors[2].text.find("Row 8: the voucher date in cell C8 gives no posting month (\"/3\")"),
+              std::string::npos)
+        << f.port.errors[2].text;
+    // Expense of 1.00 per row into the month of its row.
     EXPECT_DOUBLE_EQ(db.total("6011", "debe00"), 1);
     EXPECT_DOUBLE_EQ(db.total("6011", "debe02"), 1);
     EXPECT_DOUBLE_EQ(db.total("6011", "debe13"), 1);
@@ -159,9 +173,9 @@ TEST_F(PurchasePostingTest, PostingMonthGoesToTheLinesAndTheirTotals) {
     EXPECT_DOUBLE_EQ(db.total("60", "debe00") + db.total("60", "debe02") + db.total("60", "debe13") +
                          db.total("60", "debe11"),
                      4);
-    // The last row's values stay set after the walk.
-    EXPECT_EQ(f.vars.W_MMES, std::optional<std::string>("/3"));
-    EXPECT_EQ(f.vars.WCFECHA, std::optional<rt::Date>(rt::Date()));
+    // The last row posted keeps its values set after the walk.
+    EXPECT_EQ(f.vars.W_MMES, std::optional<std::string>("11"));
+    EXPECT_EQ(f.vars.WCFECHA, std::optional<rt::Date>(date(2016, 11, 30)));
 }
 
 // The I_CND posting: the acquisitions not taxed go to the IGV line, the

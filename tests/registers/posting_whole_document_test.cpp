@@ -15,10 +15,12 @@
 #include "posting_support.h"
 #include "registers/purchase_posting.h"
 #include "support/context_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using namespace posting_test;
+using testing_support::readFile;
 
 // Row `n` of a register: four lines (expense, IGV, other taxes, payable) and
 // a supplier of its own.
@@ -284,6 +286,54 @@ TEST_F(LockedDatabase, DefaultSkipsTheRowWithNothingOfIt) {
     EXPECT_EQ(after.number("SELECT count(*) FROM zel_vou WHERE vou = 1"), 0);
     EXPECT_EQ(after.number("SELECT count(*) FROM zel_vou WHERE vou = 2"), 4);
     EXPECT_EQ(after.expectWholeDocuments(), 1);
+}
+
+// A lock another program keeps for the whole run refuses every document
+// alike: the user is asked three times, answers Default each time, and the
+// rest of the run takes that answer without asking; the next run asks again.
+TEST_F(LockedDatabase, TheSameRefusalAnsweredDefaultThreeTimesIsNotAskedForTheRestOfTheRun) {
+    for (int n = 1; n <= 6; ++n) append(table, purchaseRow(n));
+    db.exec("BEGIN IMMEDIATE");
+    dalvo::postPurchases(ctx);
+
+    ASSERT_EQ(port.errors.size(), 3u);
+    for (const auto& error : port.errors)
+        EXPECT_NE(error.text.find("currently locked"), std::string::npos) << error.text;
+    EXPECT_NE(port.errors[2].text.find("for the rest of this run without asking"), std::string::npos);
+    ASSERT_EQ(port.alerts.size(), 1u);
+    EXPECT_EQ(port.alerts[0].text, " Proceso Terminado");
+    EXPECT_NE(readFile(dir / "error.log").find("currently locked"), std::string::npos);
+
+    table.goTop();
+    dalvo::postPurchases(ctx);
+    EXPECT_EQ(port.errors.size(), 6u);
+    db.exec("COMMIT");
+    Inspector after(db.path());
+    EXPECT_EQ(after.number("SELECT count(*) FROM zel_vou"), 0);
+}
+
+// A company database that runs out of room refuses each document that
+// follows alike: three reports, answered Default, and the rest of the run
+// takes that answer; the documents that went in are whole, with their totals.
+TEST_F(LockedDatabase, ADatabaseOutOfRoomIsAskedAboutThreeTimesNotOncePerDocument) {
+    constexpr int kRows = 30;
+    for (int n = 1; n <= kRows; ++n) append(table, purchaseRow(n));
+    // The database may not grow past the pages it has: the room of a full disk.
+    const auto pages = db.rows("PRAGMA page_count");
+    ASSERT_EQ(pages.size(), 1u);
+    vars.OCOMANDO->setCommandText("PRAGMA max_page_count = " +
+                                  std::to_string(static_cast<long long>(numberOf(pages[0].begin()->second))));
+    vars.OCOMANDO->Execute();
+    dalvo::postPurchases(ctx);
+
+    ASSERT_EQ(port.errors.size(), 3u);
+    for (const auto& error : port.errors)
+        EXPECT_NE(error.text.find("database or disk is full"), std::string::npos) << error.text;
+    ASSERT_EQ(port.alerts.size(), 1u);
+    EXPECT_EQ(port.alerts[0].text, " Proceso Terminado");
+    Inspector after(db.path());
+    const int documents = after.expectWholeDocuments();
+    EXPECT_GT(kRows - documents, 3) << "more documents were refused than the user was asked about";
 }
 
 // Quit on the report ends the run with nothing of the row in the database.

@@ -5,6 +5,7 @@
 #include "company_fixture.h"
 #include "startup/company_opening.h"
 #include "startup/csql.h"
+#include "platform/win/cp437.h"
 
 namespace {
 
@@ -90,6 +91,36 @@ TEST(CompanyOpening, FolderWithASingleQuoteOpens) {
     EXPECT_TRUE(dalvo::RUTAFILES(f.ctx));
     EXPECT_TRUE(f.port.alerts.empty());
     EXPECT_EQ(f.vars.NOMCIA, "O'Brien");
+}
+
+// The company list is a table, its texts in code page 437 as the accounting
+// system writes them; the folder it names is found under the name the file
+// system gives it, whatever the letter case of its ñ.
+TEST(CompanyOpening, AFolderNamedWithAnEnyeInTheListsCodePageOpens) {
+    struct Case {
+        const char* onDisk;
+        const char* inList;
+    };
+    for (const Case c : {Case{"Compañía Ñandú", "Compañía Ñandú"}, Case{"compañía ñandú", "Compañía Ñandú"},
+                         Case{"COMPAÑíA ÑANDú", "compañía ñandú"}}) {
+        SCOPED_TRACE(c.inList);
+        CompanyFixture f;
+        const auto folder = f.dir / c.onDisk;
+        std::filesystem::create_directories(folder);
+        demo::createCompanyDatabase(folder / "DEMO.MDB", true);
+        const std::string listed = win::utf8ToCp437((f.dir / c.inList).string());
+        ASSERT_EQ(win::cp437ToUtf8(listed), (f.dir / c.inList).string()) << "the list can hold the name";
+        f.openList({{win::utf8ToCp437("Compañía Ñandú S.A."), listed, "DEMO.MDB"}});
+        RecordingPanel panel;
+        EXPECT_TRUE(dalvo::RUTAFILES(f.ctx, &panel));
+        EXPECT_TRUE(f.port.alerts.empty()) << f.port.alerts.front().text;
+        EXPECT_TRUE(f.port.errors.empty());
+        ASSERT_NE(f.vars.OCON, nullptr);
+        EXPECT_TRUE(f.vars.OCON->isOpen());
+        EXPECT_EQ(f.vars.NOMCIA, win::utf8ToCp437("Compañía Ñandú S.A."));
+        ASSERT_NE(f.areas.get("pc"), nullptr);
+        EXPECT_GT(f.areas.get("pc")->recCount(), 0u);
+    }
 }
 
 TEST(CompanyOpening, FileThatIsNoDatabaseEndsTheRunThroughQuit) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <tuple>
 #include <string>
 
 #include "company_fixture.h"
@@ -220,6 +222,127 @@ TEST(LocalCopies, AFailingFileOperationEndsInTheErrorReportAndLeavesReadableTabl
         EXPECT_EQ(plan->tags().size(), 2u);
     }
     EXPECT_EQ(testing_support::unreadableByPythonDbf(left), "");
+}
+
+// Ways a local copy is found damaged at start: a run killed while it wrote
+// the file, or a disk that filled up under it.
+struct Damage {
+    const char* name;
+    const char* file;
+    void (*apply)(const std::filesystem::path&);
+};
+
+void PrintTo(const Damage& damage, std::ostream* os) { *os << damage.name; }
+
+void truncateTo1000(const std::filesystem::path& file) { std::filesystem::resize_file(file, 1000); }
+void emptied(const std::filesystem::path& file) { std::filesystem::resize_file(file, 0); }
+void overwrittenWithGarbage(const std::filesystem::path& file) {
+    const auto size = std::filesystem::file_size(file);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    for (std::uintmax_t i = 0; i < size; ++i) out.put(static_cast<char>(0xA5 ^ (i * 7)));
+}
+// The second half of the file lost: headers whole, pages gone.
+void halved(const std::filesystem::path& file) {
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+}
+
+class DamagedCopy : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedCopy, IsMadeAgainFromTheCompanyDatabaseWithoutAReport) {
+    const Damage damage = GetParam();
+    CompanyFixture f;
+    f.makeCompany("DEMO.MDB", true);
+    f.openList({{"Demo", f.dir.path().string(), "DEMO.MDB"}});
+    ASSERT_TRUE(dalvo::RUTAFILES(f.ctx));
+    const std::uint32_t plans = f.areas.get("plan")->recCount();
+    const std::uint32_t persons = f.areas.get("pc")->recCount();
+    ASSERT_GT(plans, 2u);
+    ASSERT_GT(persons, 2u);
+    f.areas.close("plan");
+    f.areas.close("pc");
+
+    damage.apply(f.dir / damage.file);
+    ASSERT_TRUE(dalvo::RUTAFILES(f.ctx));  // the next start
+    EXPECT_TRUE(f.port.errors.empty()) << f.port.errors.front().text;
+
+    for (const auto& [alias, count, first] :
+         {std::tuple{"plan", plans, "PLAN1"}, std::tuple{"pc", persons, "PC1"}}) {
+        dbf::Table* copy = f.areas.get(alias);
+        ASSERT_NE(copy, nullptr) << alias;
+        EXPECT_EQ(copy->recCount(), count) << alias;
+        EXPECT_EQ(copy->tags().size(), 2u) << alias;
+        EXPECT_EQ(copy->order(), first) << alias;
+        // Every record reached through the index: the tag is whole.
+        std::uint32_t seen = 0;
+        for (copy->goTop(); !copy->eof(); copy->skip()) ++seen;
+        EXPECT_EQ(seen, count) << alias;
+    }
+    f.areas.close("plan");
+    f.areas.close("pc");
+    EXPECT_EQ(testing_support::unreadableByPythonDbf({f.dir / "zel_plan.dbf", f.dir / "zel_pc.dbf"}), "");
+    // Nothing is left beside the copies.
+    for (const char* leftover : {"~zel_plan.dbf", "~zel_plan.cdx", "~zel_pc.dbf", "~zel_pc.cdx"})
+        EXPECT_FALSE(std::filesystem::exists(f.dir / leftover)) << leftover;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LocalCopies, DamagedCopy,
+    ::testing::Values(Damage{"PersonsIndexCutTo1000Bytes", "zel_pc.cdx", truncateTo1000},
+                      Damage{"PersonsIndexEmpty", "zel_pc.cdx", emptied},
+                      Damage{"PersonsIndexGarbage", "zel_pc.cdx", overwrittenWithGarbage},
+                      Damage{"PersonsIndexHalved", "zel_pc.cdx", halved},
+                      Damage{"ChartIndexCutTo1000Bytes", "zel_plan.cdx", truncateTo1000},
+                      Damage{"PersonsTableHalved", "zel_pc.dbf", halved},
+                      Damage{"PersonsTableGarbage", "zel_pc.dbf", overwrittenWithGarbage},
+                      Damage{"ChartTableEmpty", "zel_plan.dbf", emptied}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+TEST(LocalCopies, WhatARunKilledWhileMakingACopyLeftBesideItIsIgnoredAndRemoved) {
+    CompanyFixture f;
+    f.makeCompany("DEMO.MDB", true);
+    f.openList({{"Demo", f.dir.path().string(), "DEMO.MDB"}});
+    for (const char* leftover : {"~zel_pc.dbf", "~zel_pc.cdx", "~zel_plan.cdx"}) {
+        std::ofstream out(f.dir / leftover, std::ios::binary);
+        out << std::string(700, '\x7f');
+    }
+    ASSERT_TRUE(dalvo::RUTAFILES(f.ctx));
+    EXPECT_TRUE(f.port.errors.empty()) << f.port.errors.front().text;
+    ASSERT_NE(f.areas.get("pc"), nullptr);
+    EXPECT_GT(f.areas.get("pc")->recCount(), 2u);
+    EXPECT_EQ(f.areas.get("pc")->tags().size(), 2u);
+    for (const char* leftover : {"~zel_pc.dbf", "~zel_pc.cdx", "~zel_plan.cdx"})
+        EXPECT_FALSE(std::filesystem::exists(f.dir / leftover)) << leftover;
+}
+
+TEST(LocalCopies, WhateverAFullDiskLeftTheNextStartMakesWholeWithoutAReport) {
+    CompanyFixture f;
+    f.makeCompany("DEMO.MDB", true);
+    f.openList({{"Demo", f.dir.path().string(), "DEMO.MDB"}});
+    ASSERT_TRUE(dalvo::RUTAFILES(f.ctx));
+    const std::uint32_t persons = f.areas.get("pc")->recCount();
+    std::uint64_t n = 1;
+    for (; n < 2000; ++n) {
+        SCOPED_TRACE("disk full from operation " + std::to_string(n));
+        f.areas.close("plan");
+        f.areas.close("pc");
+        f.port.errors.clear();
+        f.port.choices.assign(40, rt::ErrorChoice::Default);
+        // Unlike the test above, each run starts from what the last one left.
+        const bool hit = testing_support::runWithFailingOperation(n, true, [&] { dalvo::RUTAFILES(f.ctx); });
+        f.areas.close("plan");
+        f.areas.close("pc");
+        f.port.errors.clear();
+
+        ASSERT_TRUE(dalvo::RUTAFILES(f.ctx));  // room again
+        EXPECT_TRUE(f.port.errors.empty()) << f.port.errors.front().text;
+        ASSERT_NE(f.areas.get("pc"), nullptr);
+        EXPECT_EQ(f.areas.get("pc")->recCount(), persons);
+        EXPECT_EQ(f.areas.get("pc")->tags().size(), 2u);
+        ASSERT_NE(f.areas.get("plan"), nullptr);
+        EXPECT_EQ(f.areas.get("plan")->tags().size(), 2u);
+        if (!hit) break;
+    }
+    EXPECT_GT(n, 10u);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "demo_folder.h"
 #include "platform/ado/company_db.h"
@@ -59,6 +62,65 @@ TEST_F(DemoFolder, CompanyListNamesTheCompanyDatabases) {
     }
     EXPECT_TRUE(table->eof());
     EXPECT_TRUE(port.errors.empty());
+}
+
+// The folders named in the company list, as another xBase reader opening
+// the list in code page 437 reads them (hex of their UTF-8), record by record.
+std::vector<std::string> listedFolders(const std::filesystem::path& list, const std::filesystem::path& scratch) {
+    // python3-dbf opens tables by their .dbf name only.
+    const std::filesystem::path table = scratch / "list.dbf";
+    std::filesystem::copy_file(list, table, std::filesystem::copy_options::overwrite_existing);
+    std::string out;
+    const std::string script =
+        "import dbf,sys\n"
+        "t=dbf.Table(sys.argv[1], codepage='cp437'); t.open(dbf.READ_ONLY)\n"
+        "for r in t: print(r.servidor.strip().encode('utf-8').hex(), r.des.strip().encode('utf-8').hex())\n";
+    std::vector<std::string> folders;
+    if (testing_support::runCommand(std::string(testing_support::systemPython()) + " -c \"" + script + "\" '" +
+                                        table.string() + "' 2>&1",
+                                    &out) != 0) {
+        ADD_FAILURE() << out;
+        return folders;
+    }
+    std::istringstream lines(out);
+    for (std::string hex, des; lines >> hex >> des;) {
+        std::string text;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+            text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        folders.push_back(text);
+    }
+    return folders;
+}
+
+// Every text of the company list is code page 437: a folder with an ñ is
+// written so, and one with a character that code page lacks is reached from
+// the working folder instead.
+TEST(DemoCompanyList, TheFolderIsWrittenInCodePage437OrReachedFromTheWorkingFolder) {
+    application();
+    struct Case {
+        const char* parent;
+        bool spelled;  // whether the list spells the folder itself
+    };
+    for (const Case c : {Case{"Compañía Ñandú", true}, Case{"Café \u2603", false}}) {
+        SCOPED_TRACE(c.parent);
+        testing_support::TempDir dir;
+        const auto folder = dir / c.parent / "demo";
+        demo::makeDemoFolder(folder);
+        const std::vector<std::string> folders = listedFolders(folder / "empresa.zel", dir.path());
+        ASSERT_EQ(folders.size(), 1 + demo::demoCompanies().size());
+        const std::string expected = c.spelled ? folder.string() : std::string(".");
+        for (const auto& listed : folders) EXPECT_EQ(listed, expected);
+        if (!c.spelled) continue;
+        // The program reads that same folder back from the list and opens the company.
+        testing_support::FakePort port;
+        rt::ErrorHandler errors(port, folder);
+        auto table = dbf::Table::open(folder / "empresa.zel", {dbf::Share::Shared, true, false}, errors);
+        table->setHideDeleted(true);
+        table->goTop();
+        const std::string path =
+            win::fileSystemPath(trimmed(table->getString("SERVIDOR")) + "\\" + trimmed(table->getString("DATOS")));
+        EXPECT_TRUE(win::fileExists(path)) << path;
+    }
 }
 
 TEST_F(DemoFolder, CompanyDatabaseHasTheColumnsTheProgramNames) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/dbf/number_text.h"
+#include "platform/dbf/structural_index.h"
 #include "platform/rt/xbase_text.h"
 
 namespace dbf {
@@ -20,16 +21,6 @@ constexpr std::uint64_t kWriteLockOffset = 0x7FFFFFFEu;
 constexpr int kWriteLockWaitMs = 15000;
 
 bool binaryType(char type) { return type == 'I' || type == 'B' || type == 'Y' || type == 'T' || type == '0'; }
-
-std::filesystem::path indexFileOf(const std::filesystem::path& table) {
-    std::filesystem::path lowerCase = table;
-    lowerCase.replace_extension(".cdx");
-    std::filesystem::path upperCase = table;
-    upperCase.replace_extension(".CDX");
-    std::error_code ec;
-    if (!std::filesystem::exists(lowerCase, ec) && std::filesystem::exists(upperCase, ec)) return upperCase;
-    return lowerCase;
-}
 
 }  // namespace
 
@@ -158,6 +149,14 @@ std::vector<std::string> DbfTable::tags() const {
     if (cdx_)
         for (const CdxTag& tag : cdx_->tags()) names.push_back(tag.name);
     return names;
+}
+
+std::vector<TagKey> DbfTable::tagKeys() const {
+    std::vector<TagKey> keys;
+    if (cdx_)
+        for (const CdxTag& tag : cdx_->tags())
+            keys.push_back({tag.name, tag.expression, !tag.descending && tag.condition.empty()});
+    return keys;
 }
 
 void DbfTable::setOrder(std::string_view tag) {

@@ -57,6 +57,7 @@ public:
     void zap() override;
     void createTag(std::string_view tag, std::string_view keyExpression) override;
     std::vector<std::string> tags() const override;
+    std::vector<TagKey> tagKeys() const override;
     void setOrder(std::string_view tag) override;
     std::string order() const override;
     bool seek(std::string_view key) override;

@@ -143,6 +143,23 @@ void OsFile::unlockRange(std::uint64_t offset, std::uint64_t length) {
     if (fd_ >= 0) rangeLock(fd_, F_UNLCK, offset, length);
 }
 
+void replaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (faults::injected()) throw Error(Error::Code::Io, describe(from, "cannot rename", EIO));
+    // On the disk before its name is: a power cut after the rename must not
+    // find the name on a file whose bytes never arrived.
+    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        throw Error(err == ENOENT ? Error::Code::NotFound : Error::Code::Io, describe(from, "cannot open", err));
+    }
+    const int synced = ::fsync(fd);
+    const int syncError = errno;
+    ::close(fd);
+    if (synced != 0) throw Error(Error::Code::Io, describe(from, "cannot write", syncError));
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        throw Error(Error::Code::Io, describe(to, "cannot rename onto", errno));
+}
+
 void OsFile::close() {
     if (fd_ >= 0) {
         ::close(fd_);  // releases the lock with the last descriptor of the open file

@@ -50,4 +50,9 @@ private:
     std::filesystem::path path_;
 };
 
+// Puts the closed file `from` in the place of `to` in one step: whoever opens
+// `to` finds either the file it replaces or the whole new one, also after a
+// kill or a power cut halfway. Throws Error (Io, or NotFound without `from`).
+void replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
 }  // namespace dbf

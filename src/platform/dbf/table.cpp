@@ -5,6 +5,7 @@
 #include "platform/dbf/dbf_header.h"
 #include "platform/dbf/dbf_table.h"
 #include "platform/dbf/os_file.h"
+#include "platform/dbf/structural_index.h"
 
 namespace dbf {
 namespace {
@@ -35,6 +36,28 @@ void createTable(const std::filesystem::path& file, const Structure& fields) {
         std::filesystem::remove(out.path(), ec);
         throw;
     }
+}
+
+void moveTable(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const std::filesystem::path source = tableFile(from);
+    const std::filesystem::path target = tableFile(to);
+    std::error_code ec;
+    // Held like an exclusive open while the files change places: a table open
+    // anywhere is not replaced under it.
+    OsFile held;
+    if (std::filesystem::exists(target, ec)) held = OsFile::open(target, false, FileLock::Exclusive);
+    const std::filesystem::path sourceIndex = indexFileOf(source);
+    const std::filesystem::path targetIndex = indexFileOf(target);
+    const bool indexed = std::filesystem::exists(sourceIndex, ec);
+    replaceFile(source, target);
+    try {
+        if (indexed) replaceFile(sourceIndex, targetIndex);
+    } catch (const Error&) {
+        // No table is left beside the index of the records it replaced.
+        std::filesystem::remove(targetIndex, ec);
+        throw;
+    }
+    if (!indexed) std::filesystem::remove(targetIndex, ec);  // it belonged to the records replaced
 }
 
 std::unique_ptr<Table> Table::open(const std::filesystem::path& file, const OpenOptions& options,

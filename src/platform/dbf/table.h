@@ -37,7 +37,21 @@ private:
 // replacing any file of that name. Throws Error.
 void createTable(const std::filesystem::path& file, const Structure& fields);
 
+// Puts the closed table `from` and its structural index in the place of the
+// table `to`, each file in one step (see replaceFile), so that nobody opening
+// `to` finds a half-written table or index. An index of `to` is replaced, or
+// removed when `from` has none. Refused with Error::Code::InUse while `to` is
+// open anywhere, like an exclusive open. Throws Error.
+void moveTable(const std::filesystem::path& from, const std::filesystem::path& to);
+
 enum class Share { Exclusive, Shared };
+
+// A tag of the structural index as the file holds it.
+struct TagKey {
+    std::string name;        // upper-cased
+    std::string expression;  // the key expression as written
+    bool plain = true;       // ascending and without a condition, as createTag makes tags
+};
 
 struct OpenOptions {
     Share share = Share::Exclusive;
@@ -104,6 +118,7 @@ public:
     // over the records present and becomes the controlling order.
     virtual void createTag(std::string_view tag, std::string_view keyExpression) = 0;
     virtual std::vector<std::string> tags() const = 0;
+    virtual std::vector<TagKey> tagKeys() const = 0;  // in the order of tags()
     virtual void setOrder(std::string_view tag) = 0;  // "" for the natural order
     virtual std::string order() const = 0;
     // Positions on the first key >= `key` in the controlling order; true on an exact prefix match.

@@ -2,7 +2,8 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
+
+#include "platform/rt/report_file.h"
 
 namespace rt {
 
@@ -33,28 +34,62 @@ std::string ErrorHandler::reportText(const RuntimeError& error) const {
     return text;
 }
 
+std::string ErrorHandler::identityOf(const RuntimeError& error) const {
+    std::string identity =
+        error.subsystem + '/' + std::to_string(error.code) + '\n' + error.description + '\n' + error.operation;
+    for (const char* routine : stack_) identity.append("\n").append(routine);
+    return identity;
+}
+
 ErrorChoice ErrorHandler::raise(const RuntimeError& error) {
-    const std::string text = reportText(error);
+    std::string text = reportText(error);
     const auto logFile = workFolder_ / "error.log";
-    {
-        std::ofstream out(logFile, std::ios::binary | std::ios::trunc);
-        out << text;
+    const bool automation = error.kind == ErrorKind::Automation;
+    const bool defaultAllowed = error.canDefault && !automation;
+
+    // The same error answered Default often enough in a row inside a run of
+    // repeats: answered so again, and only written down.
+    const std::string identity = repeatsDepth_ > 0 && defaultAllowed ? identityOf(error) : std::string();
+    const bool repeated = !identity.empty() && identity == repeatedError_;
+    if (repeated && repeatedDefaults_ >= kDefaultsBeforeUnasked) {
+        writeReportFile(logFile, text);
+        return ErrorChoice::Default;
     }
+    if (repeated && repeatedDefaults_ == kDefaultsBeforeUnasked - 1)
+        text += "\nDefault, answered now, answers this same error for the rest of this run without asking.\n";
+
+    writeReportFile(logFile, text);
     ErrorDialog dialog;
     dialog.title = "Error " + (error.subsystem.empty() ? std::string("BASE") : error.subsystem) + "/" +
                    std::to_string(error.code);
     dialog.text = text;
-    const bool automation = error.kind == ErrorKind::Automation;
     dialog.allowRetry = error.canRetry && !automation;
-    dialog.allowDefault = error.canDefault && !automation;
+    dialog.allowDefault = defaultAllowed;
     dialog.reportFile = logFile;
     ErrorChoice choice = port_.errorReport(dialog);
     if (choice == ErrorChoice::Retry && !dialog.allowRetry) choice = ErrorChoice::Quit;
     if (choice == ErrorChoice::Default && !dialog.allowDefault) choice = ErrorChoice::Quit;
     // Before the main window's loop runs there is nothing to go back to.
     if (choice == ErrorChoice::Retry && !loopRunning_) choice = ErrorChoice::Quit;
+
+    if (choice == ErrorChoice::Default && !identity.empty()) {
+        repeatedDefaults_ = repeated ? repeatedDefaults_ + 1 : 1;
+        repeatedError_ = identity;
+    } else {
+        repeatedDefaults_ = 0;
+        repeatedError_.clear();
+    }
     if (choice == ErrorChoice::Quit) throw QuitRequested{1};
     return choice;
+}
+
+void ErrorHandler::beginRepeats() { ++repeatsDepth_; }
+
+void ErrorHandler::endRepeats() {
+    if (repeatsDepth_ > 0 && --repeatsDepth_ == 0) {
+        repeatedDefaults_ = 0;
+        repeatedError_.clear();
+    }
 }
 
 void ErrorHandler::fatal(RuntimeError error) {

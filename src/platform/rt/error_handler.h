@@ -91,13 +91,43 @@ public:
     // The text written to error.log for an error.
     std::string reportText(const RuntimeError& error) const;
 
+    // A run that repeats one operation per document (RepeatedDefaults).
+    static constexpr int kDefaultsBeforeUnasked = 3;
+    void beginRepeats();
+    void endRepeats();
+
 private:
+    // What makes two reports the same error: all but their time.
+    std::string identityOf(const RuntimeError& error) const;
+
     UserPort& port_;
     std::filesystem::path workFolder_;
     std::vector<const char*> stack_;
     std::vector<const char*> unwound_;
     std::optional<int> pendingQuit_;
     bool loopRunning_ = false;
+    int repeatsDepth_ = 0;
+    std::string repeatedError_;  // the last error answered Default inside a run of repeats
+    int repeatedDefaults_ = 0;   // how many times in a row it was
+};
+
+// While it lives (a register's posting, one document after another), an
+// error that the user has answered Default kDefaultsBeforeUnasked times in a
+// row, the same error from the same routines each time, is answered Default
+// from then on without being shown, as a full disk refusing each of two
+// thousand documents would otherwise ask two thousand times. Its report is
+// still written to error.log; the last report shown says what Default will
+// do. Any other answer or another error in between starts the count again,
+// and the run's end forgets it.
+class RepeatedDefaults {
+public:
+    explicit RepeatedDefaults(ErrorHandler& handler) : handler_(handler) { handler_.beginRepeats(); }
+    ~RepeatedDefaults() { handler_.endRepeats(); }
+    RepeatedDefaults(const RepeatedDefaults&) = delete;
+    RepeatedDefaults& operator=(const RepeatedDefaults&) = delete;
+
+private:
+    ErrorHandler& handler_;
 };
 
 // Marks a routine of the system on the handler's stack while it runs.

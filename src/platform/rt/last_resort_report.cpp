@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 
 #include "platform/rt/error_handler.h"
 #include "platform/rt/guarded_routine.h"
+#include "platform/rt/report_file.h"
 
 namespace rt {
 namespace {
@@ -36,7 +36,7 @@ void writeLastResortReport(const std::filesystem::path& folder) {
     RuntimeError error{ErrorKind::Automation, "BASE", 0,
                        thrown ? describeException(thrown) : std::string("The run could not go on"),
                        "terminate", false, false};
-    std::ofstream(folder / "error.log", std::ios::binary | std::ios::trunc) << handler.reportText(error);
+    writeReportFile(folder / "error.log", handler.reportText(error));
 }
 
 void installLastResortReport() { std::set_terminate(reportAndExit); }

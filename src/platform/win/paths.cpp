@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/win/cp437.h"
 #include "platform/win/find_file.h"
 
 namespace win {
@@ -18,6 +19,8 @@ std::filesystem::path toNativePath(std::string_view path) {
 #endif
     return std::filesystem::path(text);
 }
+
+std::string fileSystemPath(std::string_view tableText) { return cp437ToUtf8(tableText); }
 
 std::string currentFolderNoDrive() {
     std::error_code ec;

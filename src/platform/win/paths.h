@@ -11,6 +11,11 @@ namespace win {
 // A path written with either separator, to a path of this machine.
 std::filesystem::path toNativePath(std::string_view path);
 
+// A path as a table holds it, in code page 437 like every text of the
+// program, spelled as the file system names its files (UTF-8). Every file test
+// and every open of a path read from a table goes through here first.
+std::string fileSystemPath(std::string_view tableText);
+
 // The current folder without its drive, with backslashes: "\DIR\SUB", or "\"
 // at the root.
 std::string currentFolderNoDrive();
