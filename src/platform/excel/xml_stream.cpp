@@ -264,11 +264,11 @@ struct XmlStream::Impl {
     }
 
     // The start of `terminator` closing the construct at text[at], searched
-    // from `skip` bytes into it or from where the search stopped before;
-    // npos, remembering where to go on, when the piece ends first.
+    // from `skip` bytes into it or from where an earlier search stopped
+    // (`from`); npos, remembering where to go on, when the piece ends first.
     std::size_t closing(std::string_view text, std::size_t at, std::string_view terminator, std::size_t skip,
-                        const Resume& from) {
-        const std::size_t start = at + std::max(skip, from.offset);
+                        std::size_t from = 0) {
+        const std::size_t start = at + std::max(skip, from);
         const std::size_t end = start <= text.size() ? text.find(terminator, start) : std::string_view::npos;
         if (end == std::string_view::npos) {
             const std::size_t have = text.size() - at;
@@ -305,28 +305,36 @@ struct XmlStream::Impl {
         return false;
     }
 
+    // Whether the construct that an earlier piece cut, now at text[0], ends
+    // within the text: its end is searched for from where the search stopped.
+    bool constructEnds(std::string_view text, const Resume& from) {
+        if (text[1] == '?') return closing(text, 0, "?>", 2, from.offset) != std::string_view::npos;
+        if (startsWith(text, 0, "<!--")) return closing(text, 0, "-->", 4, from.offset) != std::string_view::npos;
+        if (startsWith(text, 0, "<![CDATA[")) return closing(text, 0, "]]>", 9, from.offset) != std::string_view::npos;
+        return tagComplete(text, 0, from);
+    }
+
     // Reads the construct at pending[at] ('<'); returns the position after
-    // it, or npos when the piece ends inside it. `from`: how far an earlier
-    // piece got in it.
-    std::size_t markup(std::string_view text, std::size_t at, bool last, const Resume& from) {
+    // it, or npos when the piece ends inside it.
+    std::size_t markup(std::string_view text, std::size_t at, bool last) {
         const std::size_t npos = std::string_view::npos;
         if (text.size() - at < 2) return last ? (fail("unclosed token", at), 0) : npos;
         const char second = text[at + 1];
         if (second == '?') {
-            const std::size_t end = closing(text, at, "?>", 2, from);
+            const std::size_t end = closing(text, at, "?>", 2);
             if (end == npos) return last ? (fail("unclosed token", at), 0) : end;
             return end + 2;
         }
         if (second == '!') {
             if (text.size() - at < 9 && !last) return npos;
             if (startsWith(text, at, "<!--")) {
-                const std::size_t end = closing(text, at, "-->", 4, from);
+                const std::size_t end = closing(text, at, "-->", 4);
                 if (end == npos) return last ? (fail("unclosed token", at), 0) : end;
                 return end + 3;
             }
             if (startsWith(text, at, "<![CDATA[")) {
                 if (starts.empty()) fail("syntax error", at);
-                const std::size_t end = closing(text, at, "]]>", 9, from);
+                const std::size_t end = closing(text, at, "]]>", 9);
                 if (end == npos) return last ? (fail("unclosed CDATA section", at), 0) : end;
                 const std::string_view body = text.substr(at + 9, end - at - 9);
                 if (body.find('\r') == std::string_view::npos) {
@@ -350,11 +358,18 @@ struct XmlStream::Impl {
         }
         // A tag is read at once when the piece holds it whole, as nearly
         // every tag is. One that a piece cuts is scanned for its end from
-        // then on, and read once that has come.
-        if (from.offset > 0 && !tagComplete(text, at, from)) return last ? (fail("unclosed token", at), 0) : npos;
-        const std::size_t after = second == '/' ? endTag(text, at, last) : startTag(text, at, last);
-        if (after == npos && from.offset == 0) tagComplete(text, at, from);  // remembers how far it got
-        return after;
+        // then on (unfinished, constructEnds), and read once that has come.
+        if (second == '/') return endTag(text, at, last);
+        return startTag(text, at, last);
+    }
+
+    // The tag at text[at] runs past the end of the text: at the end of the
+    // part an error; before it, the tag waits for the next piece, and how
+    // far it was scanned is remembered.
+    std::size_t unfinished(std::string_view text, std::size_t at, bool last) {
+        if (last) fail("unclosed token", at);
+        tagComplete(text, at, Resume{});
+        return std::string_view::npos;
     }
 
     std::size_t endTag(std::string_view text, std::size_t at, bool last) {
@@ -362,7 +377,7 @@ struct XmlStream::Impl {
         while (i < text.size() && isNameChar(static_cast<unsigned char>(text[i]))) ++i;
         const std::string_view name = text.substr(at + 2, i - at - 2);
         while (i < text.size() && isSpace(text[i])) ++i;
-        if (i >= text.size()) return last ? (fail("unclosed token", at), 0) : std::string_view::npos;
+        if (i >= text.size()) return unfinished(text, at, last);
         if (text[i] != '>' || name.empty() || !isNameStart(name)) fail("not well-formed (invalid token)", at);
         if (starts.empty() || !sameName(std::string_view(openNames).substr(starts.back()), name))
             fail("mismatched tag", at);
@@ -374,11 +389,10 @@ struct XmlStream::Impl {
     }
 
     std::size_t startTag(std::string_view text, std::size_t at, bool last) {
-        const std::size_t npos = std::string_view::npos;
         std::size_t i = at + 1;
         while (i < text.size() && isNameChar(static_cast<unsigned char>(text[i]))) ++i;
         const std::string_view name = text.substr(at + 1, i - at - 1);
-        if (i >= text.size()) return last ? (fail("unclosed token", at), 0) : npos;
+        if (i >= text.size()) return unfinished(text, at, last);
         if (name.empty() || !isNameStart(name)) fail("not well-formed (invalid token)", at);
         attributes.clear();
         scratch.clear();
@@ -386,13 +400,13 @@ struct XmlStream::Impl {
         for (;;) {
             const std::size_t before = i;
             while (i < text.size() && isSpace(text[i])) ++i;
-            if (i >= text.size()) return last ? (fail("unclosed token", at), 0) : npos;
+            if (i >= text.size()) return unfinished(text, at, last);
             if (text[i] == '>') {
                 ++i;
                 break;
             }
             if (text[i] == '/') {
-                if (i + 1 >= text.size()) return last ? (fail("unclosed token", at), 0) : npos;
+                if (i + 1 >= text.size()) return unfinished(text, at, last);
                 if (text[i + 1] != '>') fail("not well-formed (invalid token)", i);
                 i += 2;
                 empty = true;
@@ -408,16 +422,16 @@ struct XmlStream::Impl {
             const std::string_view attribute = text.substr(nameStart, i - nameStart);
             const std::string_view attributeLocal = text.substr(localStart, i - localStart);
             while (i < text.size() && isSpace(text[i])) ++i;
-            if (i >= text.size()) return last ? (fail("unclosed token", at), 0) : npos;
+            if (i >= text.size()) return unfinished(text, at, last);
             if (attribute.empty() || !isNameStart(attribute) || text[i] != '=')
                 fail("not well-formed (invalid token)", i);
             ++i;
             while (i < text.size() && isSpace(text[i])) ++i;
-            if (i >= text.size()) return last ? (fail("unclosed token", at), 0) : npos;
+            if (i >= text.size()) return unfinished(text, at, last);
             const char quote = text[i];
             if (quote != '"' && quote != '\'') fail("not well-formed (invalid token)", i);
             const char* close = static_cast<const char*>(std::memchr(text.data() + i + 1, quote, text.size() - i - 1));
-            if (!close) return last ? (fail("unclosed token", at), 0) : npos;
+            if (!close) return unfinished(text, at, last);
             const std::size_t end = static_cast<std::size_t>(close - text.data());
             const std::string_view raw = text.substr(i + 1, end - i - 1);
             bool plain = true;
@@ -485,8 +499,12 @@ struct XmlStream::Impl {
     // that took.
     std::size_t read(std::string_view text, bool last) {
         std::size_t at = 0;
-        // What an earlier piece found of the construct that now begins the text.
-        const Resume carried = std::exchange(resume, Resume{});
+        // A construct an earlier piece cut begins the text: it waits, without
+        // being read again, until its end has come.
+        if (resume.offset > 0) {
+            const Resume from = std::exchange(resume, Resume{});
+            if (!constructEnds(text, from) && !last) return 0;
+        }
         if (!started) {
             if (text.size() < 3 && !last) return 0;
             started = true;
@@ -518,7 +536,7 @@ struct XmlStream::Impl {
                 at = end;
                 continue;
             }
-            const std::size_t after = markup(text, at, last, at == 0 ? carried : Resume{});
+            const std::size_t after = markup(text, at, last);
             if (after == std::string_view::npos) break;
             at = after;
         }

@@ -6,7 +6,9 @@
 // processing instructions) and checks that the part is well formed UTF-8
 // XML. A document type is refused, so a part can neither declare entities
 // nor pull in files. Written for speed on sheets of many thousand rows: a
-// piece is scanned once, with no copy of plain text and values.
+// piece is scanned once, with no copy of plain text and values. A tag,
+// comment or section is held whole until its end arrives; one longer than
+// limits::kMaxMarkupBytes is refused.
 #include <memory>
 #include <optional>
 #include <string>
