@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "posting_support.h"
+#include "registers/posting_month.h"
 #include "registers/purchase_posting.h"
 #include "registers/register_imports.h"
 #include "registers/register_layout.h"
@@ -43,6 +44,12 @@ void expectLinesAndTotalsAgree(CompanyDatabase& db, const std::vector<std::strin
             EXPECT_NEAR(a.totals, a.lines, 1e-9) << account << " " << side;
         }
     }
+}
+
+TEST(PostingMonth, OnlyTheFourteenMonthsTheChartKeepsArePostingMonths) {
+    for (const char* month : {"00", "01", "09", "10", "12", "13"}) EXPECT_TRUE(dalvo::isPostingMonth(month)) << month;
+    for (const char* month : {"14", "19", "20", "99", "0 ", " 1", "  ", "/3", "1", "013", "", "0a", "1-"})
+        EXPECT_FALSE(dalvo::isPostingMonth(month)) << month;
 }
 
 // One register at the level of its work table: a row with a voucher date,
