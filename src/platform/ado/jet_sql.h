@@ -16,9 +16,11 @@
 //   columns of ORDER BY and GROUP BY lists sort and group under JET.
 //
 // Text inside string literals, quoted or bracketed names and comments is left
-// as it is. A marker that the rewriting repeats is bound again from the same
-// value: `sources` gives, for each marker of the text sent, the position of
-// the program's value it takes.
+// as it is; a statement with a literal or a quoted name left open is sent as
+// written, for the database to refuse. A marker that the rewriting repeats
+// is bound again from the same value: `sources` gives, for each marker of the
+// text sent, the position of the program's value it takes (empty when the
+// text is sent as written).
 #include <string>
 #include <string_view>
 #include <vector>

@@ -83,6 +83,29 @@ INSTANTIATE_TEST_SUITE_P(
         return std::to_string(info.index) + "_" + testing_support::paramName(std::string_view(info.param.jet).substr(0, 24));
     });
 
+// A literal or quoted name left open would swallow the rest of the text into
+// each copy the rewriting makes; such a text goes as written, with its
+// markers (those before the open literal) still counted.
+TEST(JetToSqlite, TextThatDoesNotTokenizeGoesAsWritten) {
+    struct Case {
+        const char* jet;
+        int markers;
+    };
+    for (const auto& c : {Case{"SELECT a FROM t WHERE col = 'abc", 0}, Case{"SELECT right(a,2) FROM t WHERE b=? AND col='it''s", 1},
+                          Case{"SELECT a FROM t WHERE b = ? AND \"col = ?", 1}, Case{"SELECT a FROM t WHERE [col = ?", 0},
+                          Case{"UPDATE t SET a=? WHERE `b = 'x'", 1}}) {
+        const auto s = ado::toSqliteStatement(c.jet);
+        EXPECT_EQ(s.text, c.jet);
+        EXPECT_EQ(s.markers, c.markers) << c.jet;
+        EXPECT_TRUE(s.sources.empty()) << c.jet;
+        EXPECT_EQ(ado::countMarkers(c.jet), c.markers) << c.jet;
+    }
+    // A block comment may run to the end: the database takes that, so the
+    // statement is still rewritten.
+    EXPECT_EQ(ado::toSqliteStatement("select a from t where b=? /* to the end 'x").text,
+              "select a from t where " + jetEquals("b", "?") + " /* to the end 'x");
+}
+
 TEST(JetToSqlite, RepeatedMarkersTakeTheirValueAgain) {
     const auto s = ado::toSqliteStatement("UPDATE t SET a=? WHERE b=? AND c<>? AND d=?");
     EXPECT_EQ(s.sources, (std::vector<int>{0, 1, 1, 1, 2, 3, 3, 3}));
