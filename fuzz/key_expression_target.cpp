@@ -4,7 +4,7 @@
 //
 // Input: a byte choosing the tag's key length (0: a new tag), the
 // expression up to the first line end, then the record's bytes.
-#include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,7 +57,7 @@ void keyExpression(const std::uint8_t* data, std::size_t size) {
 
     // The record exactly as long as the table's: a read past it is a fault.
     std::vector<std::uint8_t> record(static_cast<std::size_t>(recordLength), ' ');
-    std::memcpy(record.data(), recordBytes.data(), std::min(recordBytes.size(), record.size()));
+    std::copy_n(recordBytes.begin(), std::min(recordBytes.size(), record.size()), record.begin());
     std::vector<std::uint8_t> first(static_cast<std::size_t>(key->length()));
     key->evaluate(record.data(), first.data());
     // Evaluating again gives the same key (the scratch space is reused).
