@@ -232,24 +232,30 @@ bool same(const Rows& a, const Rows& b) {
     return true;
 }
 
-std::string describe(const Statement& s) {
-    std::string d = s.text + "  with";
-    for (const Value& v : s.values) {
-        d += ' ';
-        std::visit(
-            [&](const auto& x) {
-                using T = std::decay_t<decltype(x)>;
-                if constexpr (std::is_same_v<T, std::string>)
-                    d += sqlLiteral(x);
-                else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, std::int64_t>)
-                    d += std::to_string(x);
-                else if constexpr (std::is_same_v<T, bool>)
-                    d += x ? "true" : "false";
-                else
-                    d += "NULL";
-            },
-            v);
-    }
+std::string shown(const Value& v) {
+    return std::visit(
+        [](const auto& x) -> std::string {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::string>)
+                return sqlLiteral(x);
+            else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, std::int64_t>)
+                return std::to_string(x);
+            else if constexpr (std::is_same_v<T, bool>)
+                return x ? "true" : "false";
+            else if constexpr (std::is_same_v<T, rt::Date>)
+                return x.toText();
+            else
+                return "NULL";
+        },
+        v);
+}
+
+// The statement, its values and the table, for the report of a failure.
+std::string describe(const Statement& s, const std::string& columns, const std::vector<std::pair<Value, Value>>& rows) {
+    std::string d = s.text + "\n  values:";
+    for (const Value& v : s.values) d += ' ' + shown(v);
+    d += "\n  table " + columns + ", rows (a, b):";
+    for (const auto& [a, b] : rows) d += " (" + shown(a) + ", " + shown(b) + ")";
     return d;
 }
 
@@ -314,13 +320,13 @@ void jetCompare(const std::uint8_t* data, std::size_t size) {
         got = linkRows(plain.run(s.text, s.values));
     } catch (const ado::Error&) {
     }
-    if (expected.has_value() != got.has_value()) fail("one road refuses what the other runs: " + describe(s));
+    if (expected.has_value() != got.has_value()) fail("one road refuses what the other runs: " + describe(s, columns, rows));
     if (!expected) return;
     if (shape == 2) {
         expected = collatedRows(raw, kAfterChange, {});
         got = linkRows(plain.run(kAfterChange));
     }
-    if (!same(*expected, *got)) fail("the rewritten statement gives other rows: " + describe(s));
+    if (!same(*expected, *got)) fail("the rewritten statement gives other rows: " + describe(s, columns, rows));
 }
 
 }  // namespace fuzz

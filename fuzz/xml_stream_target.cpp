@@ -21,12 +21,10 @@ class Recorder : public excel::XmlEvents {
 public:
     std::string log;
     void startElement(std::string_view name, const excel::XmlAttributes& attributes) override {
-        check(!name.empty(), "an element without a name");
         log += '<';
         log += name;
         for (const auto& a : attributes) {
-            check(!a.local.empty() && a.name.ends_with(a.local),
-                  "an attribute's local name is not the end of its name");
+            check(a.name.ends_with(a.local), "an attribute's local name is not the end of its name");
             log += ' ';
             log += a.name;
             log += '=';

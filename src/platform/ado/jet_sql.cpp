@@ -337,8 +337,11 @@ private:
     }
 
     // A text literal of plain ASCII as upper(rtrim()) gives it, quoted; none
-    // for a literal with other characters, whose case SQLite does not fold.
+    // for a literal with other characters, whose case SQLite does not fold,
+    // nor for one that may read as a number, which a numeric column compares
+    // as that number and not as its text.
     static std::optional<std::string> asciiKey(std::string_view literal) {
+        if (mayReadAsNumber(literal)) return std::nullopt;
         std::string value;
         for (std::size_t k = 1; k + 1 < literal.size(); ++k) {
             const char c = literal[k];
@@ -353,6 +356,19 @@ private:
             quoted += c;
         }
         return quoted + "'";
+    }
+
+    // Digits with no more than signs, points, exponents and blanks.
+    static bool mayReadAsNumber(std::string_view literal) {
+        bool digit = false;
+        for (char c : literal.substr(1, literal.size() - 2)) {
+            if (std::isdigit(static_cast<unsigned char>(c)))
+                digit = true;
+            else if (!std::isspace(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.' && c != 'e' &&
+                     c != 'E')
+                return false;
+        }
+        return digit;
     }
 
     std::vector<Token> tokens_;

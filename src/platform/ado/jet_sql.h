@@ -10,8 +10,9 @@
 //     (column BETWEEN jet_lo(value) AND jet_hi(value) AND column = value COLLATE JET)
 //   The range holds every text Jet takes as equal and is read through a plain
 //   index on the column; the collated comparison keeps the equal ones. A text
-//   literal of plain ASCII also gets "upper(rtrim(column)) = 'VALUE'", which
-//   an index on that expression answers by equality. The other comparisons
+//   literal of plain ASCII that does not read as a number also gets
+//   "upper(rtrim(column)) = 'VALUE'", which an index on that expression
+//   answers by equality. The other comparisons
 //   (<>, <, <=, >, >=) of a column with a value compare under JET, and the
 //   columns of ORDER BY and GROUP BY lists sort and group under JET.
 //

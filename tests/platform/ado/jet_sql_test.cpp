@@ -47,6 +47,10 @@ const std::string kQualifiedSqlite = "select a from t join u on " + jetEquals("t
 const std::string kBalanceSqlite =
     "SELECT rut, cuenta, max(mesv) as mesc, sum(debe-haber) as wtotal FROM zel_vou WHERE " + jetEquals("cuenta", "?") +
     " AND " + jetEquals("rut", "?") + " AND tc<>0 GROUP BY rut COLLATE JET, cuenta COLLATE JET";
+// A literal that may read as a number gets no upper(rtrim()) key: a numeric
+// column holding 5 equals '5.0', whose text is not "5".
+const std::string kNumberLiteralsSqlite = "select a from t where " + jetEquals("k", "'5.0'") + " and (upper(rtrim(v)) = 'X1' AND " +
+                                          jetEquals("v", "'x1'").substr(1) + " and " + jetEquals("w", "'-1e5 '");
 const std::string kSettlementSqlite = "UPDATE zel_vou SET mesc=? WHERE " + jetEquals("rut", "?") + " AND x IN (SELECT y FROM z WHERE " +
                                       jetEquals("w", "?") + ") AND " + jetEquals("v", "?");
 
@@ -77,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         // compared with another column, the comparison stays as written
         RewriteCase{"select a from t where a = ? || 'x' and n + a = ? and a = b and a in (?, ?) and 1 = a",
                     "select a from t where a = ? || 'x' and n + a = ? and a = b and a in (?, ?) and 1 = a", 4},
+        RewriteCase{"select a from t where k='5.0' and v = 'x1' and w='-1e5 '", kNumberLiteralsSqlite.c_str(), 0},
         RewriteCase{"INSERT INTO zel_pc (rut,codigo) VALUES (?,?)", "INSERT INTO zel_pc (rut,codigo) VALUES (?,?)", 2}),
     [](const auto& info) {
         // The case's number and the statement's first words.
