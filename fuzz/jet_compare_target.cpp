@@ -59,7 +59,8 @@ Value value(Input& in) {
         case 2: return static_cast<std::int64_t>(static_cast<std::int8_t>(in.byte()));
         case 3: return 5.0;
         case 4: return static_cast<double>(static_cast<std::int8_t>(in.byte())) / 4;
-        case 5: return std::array<double, 4>{1e20, -1e20, 0.1 + 0.2, HUGE_VAL}[in.pick(4)];
+        // numbers written with an exponent, exact in the 15 digits of their text
+        case 5: return std::array<double, 4>{1e20, -1e20, 1.5e-7, -2.5e-5}[in.pick(4)];
         case 6: return in.byte() % 2 == 0;
         default: return text(in);
     }

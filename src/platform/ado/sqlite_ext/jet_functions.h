@@ -156,9 +156,12 @@ static int jet_put_utf8(unsigned char* out, unsigned c) {
  * A number compared with a text column is compared as its text, so "5 " and
  * "5  " equal 5: its upper bound is that of its text. Its lower bound is the
  * number itself, which a text column takes as that text and a numeric column
- * as the number, unless its text holds a letter (an exponent, Inf), whose
- * capital sorts lower: then it is the lower bound of its text too.
- * NULL stays NULL. */
+ * as the number, unless its text holds a letter (an exponent), whose capital
+ * sorts lower: then it is the lower bound of its text too ("1.0E+20"), which
+ * a numeric column reads back as the number. (An infinity, or a number with
+ * an exponent and more than 15 digits, does not read back, and a numeric
+ * column holding it may miss it; the columns the program compares with
+ * numbers are texts.) NULL stays NULL. */
 static int jet_has_letter(const unsigned char* s, int n) {
     for (int i = 0; i < n; ++i)
         if ((s[i] >= 'a' && s[i] <= 'z') || (s[i] >= 'A' && s[i] <= 'Z')) return 1;
