@@ -171,6 +171,11 @@ PreparedStatement& Connection::Impl::prepared(const std::string& text) {
         st.stmt.reset(raw);
         if (rc != SQLITE_OK) throwSqliteError(handle, rc);
         if (!raw) throw Error("The statement text holds no statement.");
+        // Values are bound to the ? markers alone: a numbered or named
+        // parameter (?2, :name, $name) would ask for a value never given.
+        const std::size_t bound = st.sources.empty() ? static_cast<std::size_t>(st.markers) : st.sources.size();
+        if (static_cast<std::size_t>(sqlite3_bind_parameter_count(raw)) != bound)
+            throw Error("The statement's parameters are not all ? markers.");
         ++preparations;
         return statements.emplace(text, std::move(st)).first->second;
     }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace ado {
 
@@ -38,8 +39,16 @@ bool isOneOf(std::string_view word, const std::array<std::string_view, N>& words
     return false;
 }
 
-std::vector<Token> tokenize(std::string_view text) {
+struct Tokens {
     std::vector<Token> tokens;
+    // Every literal and quoted name is closed. A block comment may run to
+    // the end, as the database takes it.
+    bool clean = true;
+};
+
+Tokens tokenize(std::string_view text) {
+    Tokens result;
+    std::vector<Token>& tokens = result.tokens;
     const std::size_t n = text.size();
     std::size_t i = 0;
     int markers = 0;
@@ -58,6 +67,7 @@ std::vector<Token> tokenize(std::string_view text) {
                 return;
             }
         }
+        result.clean = false;
     };
     while (i < n) {
         const std::size_t from = i;
@@ -109,7 +119,7 @@ std::vector<Token> tokenize(std::string_view text) {
             add(Kind::Punct, from);
         }
     }
-    return tokens;
+    return result;
 }
 
 // Words after which a condition may begin with a column.
@@ -129,7 +139,7 @@ constexpr std::array<std::string_view, 8> kComparisons = {"=", "==", "<>", "!=",
 
 class Rewriter {
 public:
-    explicit Rewriter(std::string_view text) : tokens_(tokenize(text)) {}
+    explicit Rewriter(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
 
     SqliteStatement run() {
         SqliteStatement result;
@@ -327,8 +337,11 @@ private:
     }
 
     // A text literal of plain ASCII as upper(rtrim()) gives it, quoted; none
-    // for a literal with other characters, whose case SQLite does not fold.
+    // for a literal with other characters, whose case SQLite does not fold,
+    // nor for one that may read as a number, which a numeric column compares
+    // as that number and not as its text.
     static std::optional<std::string> asciiKey(std::string_view literal) {
+        if (mayReadAsNumber(literal)) return std::nullopt;
         std::string value;
         for (std::size_t k = 1; k + 1 < literal.size(); ++k) {
             const char c = literal[k];
@@ -345,6 +358,19 @@ private:
         return quoted + "'";
     }
 
+    // Digits with no more than signs, points, exponents and blanks.
+    static bool mayReadAsNumber(std::string_view literal) {
+        bool digit = false;
+        for (char c : literal.substr(1, literal.size() - 2)) {
+            if (std::isdigit(static_cast<unsigned char>(c)))
+                digit = true;
+            else if (!std::isspace(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.' && c != 'e' &&
+                     c != 'E')
+                return false;
+        }
+        return digit;
+    }
+
     std::vector<Token> tokens_;
     std::map<std::size_t, std::string> replacements_;
     std::string out_;
@@ -354,11 +380,23 @@ private:
 
 }  // namespace
 
-SqliteStatement toSqliteStatement(std::string_view jetText) { return Rewriter(jetText).run(); }
+SqliteStatement toSqliteStatement(std::string_view jetText) {
+    Tokens tokens = tokenize(jetText);
+    if (!tokens.clean) {
+        // A literal or name left open would be copied into every place the
+        // rewriting repeats a value; the text goes as it is, for the
+        // database to refuse.
+        SqliteStatement as = {std::string(jetText), 0, {}};
+        for (const auto& t : tokens.tokens)
+            if (t.kind == Kind::Marker) ++as.markers;
+        return as;
+    }
+    return Rewriter(std::move(tokens.tokens)).run();
+}
 
 int countMarkers(std::string_view text) {
     int markers = 0;
-    for (const auto& t : tokenize(text))
+    for (const auto& t : tokenize(text).tokens)
         if (t.kind == Kind::Marker) ++markers;
     return markers;
 }

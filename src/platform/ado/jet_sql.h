@@ -10,15 +10,18 @@
 //     (column BETWEEN jet_lo(value) AND jet_hi(value) AND column = value COLLATE JET)
 //   The range holds every text Jet takes as equal and is read through a plain
 //   index on the column; the collated comparison keeps the equal ones. A text
-//   literal of plain ASCII also gets "upper(rtrim(column)) = 'VALUE'", which
-//   an index on that expression answers by equality. The other comparisons
+//   literal of plain ASCII that does not read as a number also gets
+//   "upper(rtrim(column)) = 'VALUE'", which an index on that expression
+//   answers by equality. The other comparisons
 //   (<>, <, <=, >, >=) of a column with a value compare under JET, and the
 //   columns of ORDER BY and GROUP BY lists sort and group under JET.
 //
 // Text inside string literals, quoted or bracketed names and comments is left
-// as it is. A marker that the rewriting repeats is bound again from the same
-// value: `sources` gives, for each marker of the text sent, the position of
-// the program's value it takes.
+// as it is; a statement with a literal or a quoted name left open is sent as
+// written, for the database to refuse. A marker that the rewriting repeats
+// is bound again from the same value: `sources` gives, for each marker of the
+// text sent, the position of the program's value it takes (empty when the
+// text is sent as written).
 #include <string>
 #include <string_view>
 #include <vector>

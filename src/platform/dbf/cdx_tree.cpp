@@ -235,6 +235,16 @@ void Tree::dropChild(std::size_t depth) {
     if (wasLast && depth > 0) updateSeparator(depth - 1, node.key(node.size() - 1), node.records.back());
 }
 
+void Tree::hop(Cursor& cursor, std::uint32_t page, bool forward) const {
+    // A walk along the leaves visits each at most once: a chain whose links
+    // come back to a leaf would otherwise walk for ever.
+    std::size_t& hops = forward ? cursor.forwardHops : cursor.backwardHops;
+    if (++hops > pageLimit()) corrupt("the leaves' sibling links go round in a loop");
+    (forward ? cursor.backwardHops : cursor.forwardHops) = 0;
+    cursor.page = page;
+    load(cursor.page, cursor.leaf);
+}
+
 bool Tree::settleForward(Cursor& cursor) const {
     std::size_t guard = pageLimit();
     while (cursor.index >= cursor.leaf.size()) {
@@ -242,8 +252,7 @@ bool Tree::settleForward(Cursor& cursor) const {
             cursor.page = kNoPage;
             return false;
         }
-        cursor.page = cursor.leaf.right;
-        load(cursor.page, cursor.leaf);
+        hop(cursor, cursor.leaf.right, true);
         cursor.index = 0;
     }
     return true;
@@ -256,8 +265,7 @@ bool Tree::settleBackward(Cursor& cursor) const {
             cursor.page = kNoPage;
             return false;
         }
-        cursor.page = cursor.leaf.left;
-        load(cursor.page, cursor.leaf);
+        hop(cursor, cursor.leaf.left, false);
     }
     cursor.index = cursor.leaf.size() - 1;
     return true;
@@ -265,6 +273,7 @@ bool Tree::settleBackward(Cursor& cursor) const {
 
 bool Tree::first(Cursor& cursor) const {
     cursor.stamp = file_.stamp();
+    cursor.forwardHops = cursor.backwardHops = 0;
     std::uint32_t page = root();
     for (std::size_t depth = 0;; ++depth) {
         if (depth > kMaxDepth) corrupt("too deep");
@@ -280,6 +289,7 @@ bool Tree::first(Cursor& cursor) const {
 
 bool Tree::last(Cursor& cursor) const {
     cursor.stamp = file_.stamp();
+    cursor.forwardHops = cursor.backwardHops = 0;
     std::uint32_t page = root();
     for (std::size_t depth = 0;; ++depth) {
         if (depth > kMaxDepth) corrupt("too deep");
@@ -308,13 +318,13 @@ bool Tree::previous(Cursor& cursor) const {
         cursor.page = kNoPage;
         return false;
     }
-    cursor.page = cursor.leaf.left;
-    load(cursor.page, cursor.leaf);
+    hop(cursor, cursor.leaf.left, false);
     return settleBackward(cursor);
 }
 
 bool Tree::seek(Cursor& cursor, const std::uint8_t* key, std::uint32_t record) const {
     cursor.stamp = file_.stamp();
+    cursor.forwardHops = cursor.backwardHops = 0;
     cursor.page = descend(key, record, cursor.leaf, nullptr);
     cursor.index = lowerBound(cursor.leaf, key, record, keyLength_);
     return settleForward(cursor);
@@ -326,6 +336,7 @@ bool Tree::seekPrefix(Cursor& cursor, const std::uint8_t* prefix, int length) co
         return std::memcmp(key, prefix, static_cast<std::size_t>(length)) < 0;
     };
     cursor.stamp = file_.stamp();
+    cursor.forwardHops = cursor.backwardHops = 0;
     std::uint32_t page = root();
     for (std::size_t depth = 0;; ++depth) {
         if (depth > kMaxDepth) corrupt("too deep");

@@ -17,6 +17,10 @@ struct Cursor {
     std::size_t index = 0;
     std::uint64_t stamp = 0;
     Node leaf;
+    // Moves to the next (or previous) leaf since the cursor was placed or
+    // last turned: more than the file has pages means the chain loops.
+    std::size_t forwardHops = 0;
+    std::size_t backwardHops = 0;
     bool valid() const { return page != kNoPage && index < leaf.size(); }
     std::uint32_t record() const { return leaf.records[index]; }
     const std::uint8_t* key() const { return leaf.key(index); }
@@ -64,6 +68,7 @@ private:
     std::size_t leafSplitPoint(const Node& node, std::size_t insertedAt) const;
     bool settleForward(Cursor& cursor) const;
     bool settleBackward(Cursor& cursor) const;
+    void hop(Cursor& cursor, std::uint32_t page, bool forward) const;
     std::size_t pageLimit() const { return file_.size() / kPageSize + 1; }
 
     PageFile& file_;

@@ -2,6 +2,7 @@
 
 
 #include <cmath>
+#include <string_view>
 
 #include "company_db.h"
 
@@ -161,6 +162,28 @@ TEST_P(CommandOnRoute, TextEqualsIgnoresTrailingBlanksAndCase) {
     EXPECT_EQ(text(p->field("rut")), "P0002");
 }
 
+// A number is equal to a text that reads as it, trailing blanks and letter
+// case aside; a numeric column compares it as a number.
+TEST_P(CommandOnRoute, NumberBoundToATextColumnComparesAsItsText) {
+    run("CREATE TABLE codes (id INTEGER PRIMARY KEY, k TEXT, n INTEGER)");
+    run("CREATE INDEX codes_k ON codes (k)");
+    for (const char* k : {"5", "5 ", "5  ", " 5", "50", "5.0", "5.0 ", "1.0E+20", "1.0e+20  ", "x"})
+        run("INSERT INTO codes (k, n) VALUES (?, ?)", {std::string(k), std::int64_t{std::string_view(k) == "5" ? 5 : 6}});
+    auto matches = [&](const std::string& condition, Value value) {
+        auto rs = run("SELECT k FROM codes WHERE " + condition + " ORDER BY id", {std::move(value)});
+        std::vector<std::string> found;
+        for (; !rs->Eof(); rs->MoveNext()) found.push_back(text(rs->field("k")));
+        return found;
+    };
+    using Found = std::vector<std::string>;
+    EXPECT_EQ(matches("k=?", std::int64_t{5}), (Found{"5", "5 ", "5  "}));
+    EXPECT_EQ(matches("k = ?", 5.0), (Found{"5.0", "5.0 "}));
+    EXPECT_EQ(matches("k=?", 1e20), (Found{"1.0E+20", "1.0e+20  "}));
+    EXPECT_EQ(matches("k=?", std::string("5")), (Found{"5", "5 ", "5  "}));
+    EXPECT_EQ(matches("n=?", std::int64_t{5}), (Found{"5"}));
+    EXPECT_EQ(matches("n=?", std::string("5 ")), (Found{"5"}));
+}
+
 TEST_P(CommandOnRoute, LineKeyQueryFindsTheHighestCounterOfMotor) {
     const std::string lineKey = "SELECT max(right(mtv,8)) as wmtv FROM  zel_vou  WHERE  auser='MOTOR' ";
     auto empty = run(lineKey);
@@ -205,6 +228,12 @@ TEST_P(CommandOnRoute, RejectedStatementsThrowTheDatabaseMessage) {
     } catch (const ado::Error& e) {
         EXPECT_NE(std::string(e.what()).find("no_such_table"), std::string::npos) << e.what();
     }
+    // a literal left open is the database's refusal too, whatever follows it
+    EXPECT_THROW(run("SELECT rut FROM zel_pc WHERE rs = 'O''Higgins AND rut = ?"), ado::Error);
+    // values go to ? markers alone: a numbered or named parameter would wait for a value never given
+    EXPECT_THROW(run("SELECT rut FROM zel_pc WHERE rut=?2", {std::string("P0001")}), ado::Error);
+    EXPECT_THROW(run("SELECT rut FROM zel_pc WHERE rut=:rut OR rut=?", {std::string("P0001")}), ado::Error);
+    EXPECT_THROW(run("SELECT rut FROM zel_pc WHERE rut=$rut"), ado::Error);
     // a duplicate person key is refused, and the command goes on afterwards
     EXPECT_THROW(run("INSERT INTO zel_pc (rut, rs) VALUES (?, ?)", {std::string("p0001  "), std::string("again")}), ado::Error);
     auto rs = run("SELECT count(*) AS n FROM zel_pc");

@@ -67,8 +67,26 @@ TEST_F(JetBounds, TheRangeHoldsTheEqualTextsAndTheComparisonOnlyThem) {
         else
             EXPECT_EQ(answer.substr(3), "0") << c.stored << " / " << c.value;
     }
-    // anything but a text is its own bound
-    EXPECT_EQ(ask("SELECT typeof(jet_lo(12)) || jet_hi(12.5) || coalesce(jet_lo(NULL), 'null')", ""), "integer12.5null");
+    EXPECT_EQ(ask("SELECT coalesce(jet_lo(NULL), 'null') || coalesce(jet_hi(NULL), 'null')", ""), "nullnull");
+}
+
+// A number is compared with a text column as its text: its upper bound is
+// that of its text, above "5 " and "5  ". Its lower bound is the number
+// itself, which a numeric column compares as a number, unless its text holds
+// a letter whose capital sorts lower.
+TEST_F(JetBounds, BoundsOfANumber) {
+    struct Case {
+        const char* expression;
+        std::string value;
+    };
+    for (const auto& c : {Case{"typeof(jet_lo(5)) || ':' || jet_lo(5)", "integer:5"},
+                          Case{"typeof(jet_hi(5)) || ':' || jet_hi(5)", "text:5 \xFF"},
+                          Case{"typeof(jet_lo(-2.5)) || ':' || jet_lo(-2.5)", "real:-2.5"},
+                          Case{"jet_hi(-2.5)", "-2.5 \xFF"},
+                          Case{"typeof(jet_lo(1e20)) || ':' || jet_lo(1e20)", "text:1.0E+20"},
+                          Case{"jet_hi(1e20)", "1.0e+20 \xFF"},
+                          Case{"jet_lo(9e999) || '/' || jet_hi(9e999)", "INF/inf \xFF"}})
+        EXPECT_EQ(ask((std::string("SELECT ") + c.expression).c_str(), ""), c.value) << c.expression;
 }
 
 }  // namespace

@@ -47,6 +47,10 @@ const std::string kQualifiedSqlite = "select a from t join u on " + jetEquals("t
 const std::string kBalanceSqlite =
     "SELECT rut, cuenta, max(mesv) as mesc, sum(debe-haber) as wtotal FROM zel_vou WHERE " + jetEquals("cuenta", "?") +
     " AND " + jetEquals("rut", "?") + " AND tc<>0 GROUP BY rut COLLATE JET, cuenta COLLATE JET";
+// A literal that may read as a number gets no upper(rtrim()) key: a numeric
+// column holding 5 equals '5.0', whose text is not "5".
+const std::string kNumberLiteralsSqlite = "select a from t where " + jetEquals("k", "'5.0'") + " and (upper(rtrim(v)) = 'X1' AND " +
+                                          jetEquals("v", "'x1'").substr(1) + " and " + jetEquals("w", "'-1e5 '");
 const std::string kSettlementSqlite = "UPDATE zel_vou SET mesc=? WHERE " + jetEquals("rut", "?") + " AND x IN (SELECT y FROM z WHERE " +
                                       jetEquals("w", "?") + ") AND " + jetEquals("v", "?");
 
@@ -77,11 +81,35 @@ INSTANTIATE_TEST_SUITE_P(
         // compared with another column, the comparison stays as written
         RewriteCase{"select a from t where a = ? || 'x' and n + a = ? and a = b and a in (?, ?) and 1 = a",
                     "select a from t where a = ? || 'x' and n + a = ? and a = b and a in (?, ?) and 1 = a", 4},
+        RewriteCase{"select a from t where k='5.0' and v = 'x1' and w='-1e5 '", kNumberLiteralsSqlite.c_str(), 0},
         RewriteCase{"INSERT INTO zel_pc (rut,codigo) VALUES (?,?)", "INSERT INTO zel_pc (rut,codigo) VALUES (?,?)", 2}),
     [](const auto& info) {
         // The case's number and the statement's first words.
         return std::to_string(info.index) + "_" + testing_support::paramName(std::string_view(info.param.jet).substr(0, 24));
     });
+
+// A literal or quoted name left open would swallow the rest of the text into
+// each copy the rewriting makes; such a text goes as written, with its
+// markers (those before the open literal) still counted.
+TEST(JetToSqlite, TextThatDoesNotTokenizeGoesAsWritten) {
+    struct Case {
+        const char* jet;
+        int markers;
+    };
+    for (const auto& c : {Case{"SELECT a FROM t WHERE col = 'abc", 0}, Case{"SELECT right(a,2) FROM t WHERE b=? AND col='it''s", 1},
+                          Case{"SELECT a FROM t WHERE b = ? AND \"col = ?", 1}, Case{"SELECT a FROM t WHERE [col = ?", 0},
+                          Case{"UPDATE t SET a=? WHERE `b = 'x'", 1}}) {
+        const auto s = ado::toSqliteStatement(c.jet);
+        EXPECT_EQ(s.text, c.jet);
+        EXPECT_EQ(s.markers, c.markers) << c.jet;
+        EXPECT_TRUE(s.sources.empty()) << c.jet;
+        EXPECT_EQ(ado::countMarkers(c.jet), c.markers) << c.jet;
+    }
+    // A block comment may run to the end: the database takes that, so the
+    // statement is still rewritten.
+    EXPECT_EQ(ado::toSqliteStatement("select a from t where b=? /* to the end 'x").text,
+              "select a from t where " + jetEquals("b", "?") + " /* to the end 'x");
+}
 
 TEST(JetToSqlite, RepeatedMarkersTakeTheirValueAgain) {
     const auto s = ado::toSqliteStatement("UPDATE t SET a=? WHERE b=? AND c<>? AND d=?");

@@ -47,6 +47,32 @@ TEST_P(CorruptLeafLayout, IsRefusedAsCorrupt) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, CorruptLeafLayout, ::testing::Values("bad_leaf_bits", "leaf_bits_64"),
                          [](const auto& info) { return testing_support::paramName(info.param); });
 
+// Sibling links that go round: a walk along the order ends in the corruption
+// error instead of handing out the same records for ever.
+TEST_F(FuzzRegression, LeavesChainedInALoopAreCorruptNotWalkedForEver) {
+    const auto file = dir.path() / "looping_leaves.dbf";
+    std::filesystem::copy_file(dbf_test::fixture("persons.dbf"), file);
+    dbf_test::copyFixtures(dir.path(), {"looping_leaves.cdx"});
+    auto table = dbf::Table::open(file, {dbf::Share::Shared, true, true}, errors);
+    const std::uint64_t bound = 50ull * table->recCount();
+    std::uint64_t steps = 0;
+    try {
+        table->setOrder("pc1");
+        for (table->goTop(); !table->eof() && steps < bound; table->skip()) ++steps;
+        ADD_FAILURE() << "walked " << steps << " records and " << (table->eof() ? "ended" : "went on");
+    } catch (const dbf::Error& error) {
+        EXPECT_EQ(error.code(), dbf::Error::Code::Corrupt);
+        EXPECT_NE(std::string(error.what()).find("loop"), std::string::npos) << error.what();
+    }
+    // The other tag's chain is sound and walks every record once, both ways.
+    table->setOrder("pc2");
+    std::uint32_t forward = 0, backward = 0;
+    for (table->goTop(); !table->eof(); table->skip()) ++forward;
+    for (table->goBottom(); !table->bof(); table->skip(-1)) ++backward;
+    EXPECT_EQ(forward, table->recCount());
+    EXPECT_EQ(backward, table->recCount());
+}
+
 TEST_F(FuzzRegression, SeekWithAnEmptyKeyFindsTheFirstRecordOfTheOrder) {
     const auto file = dbf_test::copyFixtures(dir.path(), {"zel_plan.dbf", "zel_plan.cdx"});
     auto table = dbf::Table::open(file, {dbf::Share::Shared, true, true}, errors);

@@ -151,14 +151,45 @@ static int jet_put_utf8(unsigned char* out, unsigned c) {
  * largest case, and after the largest a blank and the byte 0xFF, above any
  * number of trailing blanks. A text column compared between the two bounds
  * is read through its plain index; the exact comparison (collation JET)
- * then keeps only the equal ones. Anything but a text is its own bound. */
+ * then keeps only the equal ones.
+ *
+ * A number compared with a text column is compared as its text, so "5 " and
+ * "5  " equal 5: its upper bound is that of its text. Its lower bound is the
+ * number itself, which a text column takes as that text and a numeric column
+ * as the number, unless its text holds a letter (an exponent), whose capital
+ * sorts lower: then it is the lower bound of its text too ("1.0E+20"), which
+ * a numeric column reads back as the number. (An infinity, or a number with
+ * an exponent and more than 15 digits, does not read back, and a numeric
+ * column holding it may miss it; the columns the program compares with
+ * numbers are texts.) NULL stays NULL. */
+static int jet_has_letter(const unsigned char* s, int n) {
+    for (int i = 0; i < n; ++i)
+        if ((s[i] >= 'a' && s[i] <= 'z') || (s[i] >= 'A' && s[i] <= 'Z')) return 1;
+    return 0;
+}
+
 static void jet_bound(sqlite3_context* ctx, sqlite3_value* value, int upper) {
-    if (sqlite3_value_type(value) != SQLITE_TEXT) {
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_NULL || type == SQLITE_BLOB) {
         sqlite3_result_value(ctx, value);
         return;
     }
+    /* a number is read before its text is asked for, which converts it */
+    const sqlite3_int64 whole = type == SQLITE_INTEGER ? sqlite3_value_int64(value) : 0;
+    const double real = type == SQLITE_FLOAT ? sqlite3_value_double(value) : 0.0;
     const unsigned char* s = sqlite3_value_text(value);
+    if (!s) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
     const int n = jet_trimmed(s, sqlite3_value_bytes(value));
+    if (!upper && type != SQLITE_TEXT && !jet_has_letter(s, n)) {
+        if (type == SQLITE_INTEGER)
+            sqlite3_result_int64(ctx, whole);
+        else
+            sqlite3_result_double(ctx, real);
+        return;
+    }
     /* a case partner takes at most one byte more than its letter */
     unsigned char* out = (unsigned char*)sqlite3_malloc(2 * n + 3);
     if (!out) {
