@@ -1,8 +1,8 @@
 #pragma once
 // Numbers written with a fixed count of decimals, rounded as the register
-// rules want: a half rounds away from zero. The rounding works on the
-// shortest decimal form of the number, the digits as typed, so an amount
-// typed as 2.675 rounds to 2.68 although its binary value lies just below.
+// rules want: a half rounds away from zero, on the digits as typed, so an
+// amount typed as 2.675 rounds to 2.68 although its binary value lies just
+// below (the run-time's decimal rounding).
 #include <string>
 
 namespace dalvo {
@@ -12,7 +12,8 @@ namespace dalvo {
 // when 0). Not-a-number and infinities give the text of 0.
 std::string decimalText(double value, int decimals);
 
-// The number rounded to `decimals` places, half away from zero.
+// The number rounded to `decimals` places, half away from zero; 0 for
+// not-a-number and infinities.
 double roundedTo(double value, int decimals);
 
 }  // namespace dalvo

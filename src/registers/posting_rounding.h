@@ -1,24 +1,12 @@
 #pragma once
-// Rounding of posted amounts: to a number of decimals, a half away from zero.
-// Amounts are decimal values held in binary doubles, so 2.675 arrives as
-// 2.67499999...; the nudge of a few units in the last place before rounding
-// makes such a value round as its decimal text says.
-#include <cmath>
+// Rounding of posted amounts: to a number of decimals, a half away from zero,
+// on the decimal digits the amount stands for (the run-time's decimal
+// rounding), so that 2.675, held as 2.67499999..., posts as 2.68.
+#include "platform/rt/decimal_rounding.h"
 
 namespace dalvo {
 
-inline double roundHalfAway(double value, int decimals) {
-    if (value == 0.0 || !std::isfinite(value)) return value;
-    const double scale = std::pow(10.0, decimals);
-    double scaled = value * scale;
-    scaled += std::copysign(std::fabs(scaled) * 1e-13, scaled);
-    const double rounded = std::round(scaled) / scale;
-    return rounded == 0.0 ? 0.0 : rounded;  // no negative zero
-}
-
-}  // namespace dalvo
-
-namespace dalvo {
+using rt::roundHalfAway;
 
 // A sum of work-table amounts, which carry two decimals: the exact decimal
 // sum, without the binary remainder that adding doubles leaves

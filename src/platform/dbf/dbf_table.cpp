@@ -7,18 +7,13 @@
 
 #include "platform/dbf/number_text.h"
 #include "platform/dbf/structural_index.h"
+#include "platform/dbf/write_lock.h"
 #include "platform/rt/xbase_text.h"
 
 namespace dbf {
 namespace {
 
 constexpr std::size_t kAppendBuffer = 1u << 16;
-
-// The write lock of a shared table: a byte no table reaches, so that the lock
-// never stands in the way of reading records. A writer waits this long for
-// another one to finish its changes.
-constexpr std::uint64_t kWriteLockOffset = 0x7FFFFFFEu;
-constexpr int kWriteLockWaitMs = 15000;
 
 bool binaryType(char type) { return type == 'I' || type == 'B' || type == 'Y' || type == 'T' || type == '0'; }
 
@@ -48,14 +43,9 @@ void DbfTable::attachIndex(bool create) {
     if (std::filesystem::exists(indexFile, ec)) {
         OsFile index = OsFile::open(indexFile, !readOnly_, lock_);
         // Read while no writer of the shared table is halfway through its changes.
-        const bool guarded = lock_ == FileLock::Shared && file_.lockRange(kWriteLockOffset, 1, false, kWriteLockWaitMs);
-        try {
-            cdx_.emplace(CdxFile::open(std::move(index)));
-        } catch (...) {
-            if (guarded) file_.unlockRange(kWriteLockOffset, 1);
-            throw;
-        }
-        if (guarded) file_.unlockRange(kWriteLockOffset, 1);
+        std::optional<WriteLockGuard> reading;
+        if (lock_ == FileLock::Shared) reading.emplace(file_, WriteLockGuard::Mode::Read);
+        cdx_.emplace(CdxFile::open(std::move(index)));
     } else if (create && !readOnly_) {
         OsFile file = OsFile::open(indexFile, true, lock_, true);
         try {
@@ -248,53 +238,38 @@ void DbfTable::takeUpOtherWriters() {
 }
 
 void DbfTable::beginSharedWrite() {
-    if (writeLocked_) return;
-    if (!file_.lockRange(kWriteLockOffset, 1, true, kWriteLockWaitMs))
+    if (writeLock_) return;
+    WriteLockGuard lock(file_, WriteLockGuard::Mode::Write);
+    if (!lock.held())
         throw Error(Error::Code::InUse, "table being written by another program: " + file_.path().string());
-    writeLocked_ = true;
-    try {
-        takeUpOtherWriters();
-    } catch (...) {
-        file_.unlockRange(kWriteLockOffset, 1);
-        writeLocked_ = false;
-        throw;
-    }
+    takeUpOtherWriters();
+    writeLock_.emplace(std::move(lock));
 }
 
 void DbfTable::endSharedWrite() {
-    if (!writeLocked_) return;
+    if (!writeLock_) return;
+    // Released when the writing ends, whether it ends well or not.
+    const WriteLockGuard lock = std::move(*writeLock_);
+    writeLock_.reset();
     // Everything goes to the files before another writer may read them.
-    try {
-        writePending();
-        writeHeader();
-        if (cdx_) cdx_->flush();
-    } catch (...) {
-        file_.unlockRange(kWriteLockOffset, 1);
-        writeLocked_ = false;
-        throw;
-    }
-    file_.unlockRange(kWriteLockOffset, 1);
-    writeLocked_ = false;
+    writePending();
+    writeHeader();
+    if (cdx_) cdx_->flush();
 }
 
 void DbfTable::refreshShared() {
     if (lock_ != FileLock::Shared) return;
     // Read while no writer is halfway through its changes.
-    if (!file_.lockRange(kWriteLockOffset, 1, false, kWriteLockWaitMs)) return;
-    try {
-        takeUpOtherWriters();
-    } catch (...) {
-        file_.unlockRange(kWriteLockOffset, 1);
-        throw;
-    }
-    file_.unlockRange(kWriteLockOffset, 1);
+    const WriteLockGuard reading(file_, WriteLockGuard::Mode::Read);
+    if (!reading.held()) return;
+    takeUpOtherWriters();
 }
 
 void DbfTable::commit() {
     if (!dirty_) return;
     // A record of a shared table changed outside a run of appends: under the
     // write lock on its own.
-    const bool ownWrite = sharedWriter() && !writeLocked_;
+    const bool ownWrite = sharedWriter() && !writeLock_;
     if (ownWrite) beginSharedWrite();
     if (appended_) {
         // Appended records gather and go to the file together. Writing comes

@@ -13,6 +13,7 @@
 #include "platform/dbf/key_expression.h"
 #include "platform/dbf/os_file.h"
 #include "platform/dbf/table.h"
+#include "platform/dbf/write_lock.h"
 
 namespace dbf {
 
@@ -126,7 +127,9 @@ private:
     bool appended_ = false;
     bool headerDirty_ = false;
     bool hideDeleted_ = false;
-    bool writeLocked_ = false;
+    // The write lock held by a run of appends or a change of a record, on
+    // file_ above, which it thus never outlives.
+    std::optional<WriteLockGuard> writeLock_;
 };
 
 }  // namespace dbf

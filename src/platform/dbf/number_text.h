@@ -7,8 +7,9 @@
 
 namespace dbf {
 
-// The value rounded half away from zero to `decimals` and right-aligned in
-// `width`; nullopt when the text is wider than the field (or not a number).
+// The value rounded half away from zero to `decimals` (the run-time's decimal
+// rounding) and right-aligned in `width`; nullopt when the text is wider than
+// the field (or not a number).
 std::optional<std::string> formatNumber(double value, int width, int decimals);
 
 // Tolerant reading: blanks around the text, any position of the point; blank

@@ -129,14 +129,11 @@ int rangeLock(int fd, short type, std::uint64_t offset, std::uint64_t length) {
 
 }  // namespace
 
-bool OsFile::lockRange(std::uint64_t offset, std::uint64_t length, bool exclusive, int waitMs) {
-    for (int waited = 0;; waited += 5) {
-        const int err = rangeLock(fd_, exclusive ? F_WRLCK : F_RDLCK, offset, length);
-        if (err == 0) return true;
-        if (err != EAGAIN && err != EACCES) throw Error(Error::Code::Io, describe(path_, "cannot lock", err));
-        if (waited >= waitMs) return false;
-        ::usleep(5000);
-    }
+bool OsFile::tryLockRange(std::uint64_t offset, std::uint64_t length, bool exclusive) {
+    const int err = rangeLock(fd_, exclusive ? F_WRLCK : F_RDLCK, offset, length);
+    if (err == 0) return true;
+    if (err != EAGAIN && err != EACCES) throw Error(Error::Code::Io, describe(path_, "cannot lock", err));
+    return false;
 }
 
 void OsFile::unlockRange(std::uint64_t offset, std::uint64_t length) {

@@ -35,11 +35,10 @@ public:
     void close();
 
     // A lock on a byte range of the open file, apart from the whole-file
-    // lock: writers of a shared table hold it (exclusive) around their
-    // changes, readers (shared) only while they take up those changes. Waits
-    // up to `waitMs` milliseconds for a conflicting holder (in this process or
-    // another); false when it was not granted in time.
-    bool lockRange(std::uint64_t offset, std::uint64_t length, bool exclusive, int waitMs);
+    // lock (the write lock of a shared table, write_lock.h). Taken without
+    // waiting: false while a conflicting holder (in this process or another)
+    // has it. Throws Error when the system refuses the lock itself.
+    bool tryLockRange(std::uint64_t offset, std::uint64_t length, bool exclusive);
     void unlockRange(std::uint64_t offset, std::uint64_t length);
 
     const std::filesystem::path& path() const { return path_; }

@@ -1,14 +1,10 @@
 #include "platform/excel/xlsx_sheet_stream.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
-#include <thread>
 
 #include "platform/excel/limits.h"
 #include "platform/excel/part_pipe.h"
+#include "platform/excel/read_ahead.h"
 #include "platform/excel/read_guard.h"
 #include "platform/excel/xlsx_sheet_events.h"
 #include "platform/excel/xml_stream.h"
@@ -51,20 +47,22 @@ private:
 
 }  // namespace
 
-void readSheetPart(const SheetPart& sheet, CellSink& sink) {
+void readSheetPart(const ZipPackage& package, const SheetPart& sheet, CellSink& sink) {
     const auto events = eventsFor(sheet, sink);
     XmlStream xml(*events, sheet.part);
-    PartPipe pipe(sheet.package->open(sheet.part), kPiece);
+    PartPipe pipe(package.open(sheet.part), kPiece);
     while (const std::size_t n = pipe.read(xml.room(kPiece))) xml.commit(n);
     xml.commit(0);
     xml.finish();
 }
 
-SheetSurvey surveySheet(const SheetPart& sheet) {
+SheetSurvey surveySheet(const ZipPackage& package, const SheetPart& sheet) {
     Survey survey(sheet.name);
-    readSheetPart(sheet, survey);
+    readSheetPart(package, sheet, survey);
     return survey.result();
 }
+
+namespace {
 
 // The cells read from a stretch of the part: a batch, handed from the
 // reading thread to the sheet.
@@ -78,49 +76,14 @@ struct Batch {
     std::vector<Cell> cells;
     std::string texts;
     bool last = false;  // the part ends here
-    std::size_t bytes() const { return cells.size() * sizeof(Cell) + texts.size(); }
+    static std::size_t weigh(const Batch& batch) { return batch.cells.size() * sizeof(Cell) + batch.texts.size(); }
 };
 
-// The reading thread: inflates and reads the part from its start, a batch
-// of cells per piece, and keeps at most kAhead bytes of batches ahead of the
-// sheet, so that reading the XML overlaps with what the caller does with the
-// cells, and memory stays bounded. It opens the file on its own, since a
-// zip archive cannot serve two threads.
-class Prefetch : private CellSink {
+// Gathers the cells of the rows from `floor` on into batches.
+class BatchSink : public CellSink {
 public:
-    static constexpr std::size_t kAhead = 16u * 1024 * 1024;
+    explicit BatchSink(int floor) : floor_(floor) {}
 
-    Prefetch(const SheetPart& sheet, int floor) : sheet_(sheet), floor_(floor) {
-        worker_ = std::thread(&Prefetch::work, this);
-    }
-    ~Prefetch() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        changed_.notify_all();
-        worker_.join();
-    }
-    Prefetch(const Prefetch&) = delete;
-    Prefetch& operator=(const Prefetch&) = delete;
-
-    // The next batch, waiting for it; rethrows where the part fails.
-    Batch next() {
-        Batch batch;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            // Batches read before a failure come first.
-            changed_.wait(lock, [&] { return !ready_.empty() || failure_; });
-            if (ready_.empty()) std::rethrow_exception(failure_);
-            batch = std::move(ready_.front());
-            ready_.pop_front();
-            queued_ -= batch.bytes();
-        }
-        changed_.notify_all();
-        return batch;
-    }
-
-private:
     void add(int row, int column, Stored kind, double number, std::uint32_t shared, std::string_view text) override {
         if (row < floor_) return;  // before the row the reading started for
         Batch::Cell cell{row, column, number, shared, 0, kind};
@@ -133,64 +96,69 @@ private:
     }
     void declareUsedRows(int, int) override {}
 
-    // Hands the batch over; false when the sheet no longer wants any.
-    bool hand(Batch batch) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return stop_ || queued_ < kAhead; });
-        if (stop_) return false;
-        queued_ += batch.bytes();
-        ready_.push_back(std::move(batch));
-        lock.unlock();
-        changed_.notify_all();
-        return true;
+    // The batch filled so far; `last` when the part ends with it.
+    Batch take(bool last) {
+        Batch batch = std::move(filling_);
+        filling_ = Batch{};
+        batch.last = last;
+        return batch;
     }
 
-    void work() {
-        try {
-            readGuarded("Cells", [&] {
-                ZipPackage package(sheet_.file);
-                PartPipe pipe(package.open(sheet_.part), kPiece);
-                const auto events = eventsFor(sheet_, *this);
-                XmlStream xml(*events, sheet_.part);
-                for (;;) {
-                    const std::size_t n = pipe.read(xml.room(kPiece));
-                    xml.commit(n);
-                    if (n == 0) {
-                        xml.finish();
-                        filling_.last = true;
-                    }
-                    const bool last = filling_.last;
-                    if (!hand(std::move(filling_))) return;
-                    filling_ = Batch{};
-                    if (last) return;
-                }
-            });
-        } catch (...) {
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                failure_ = std::current_exception();
-            }
-            changed_.notify_all();
-        }
-    }
-
-    const SheetPart& sheet_;
+private:
     const int floor_;
     Batch filling_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Batch> ready_;
-    std::size_t queued_ = 0;  // bytes in ready_
-    std::exception_ptr failure_;  // the part cannot be read past the last batch
-    bool stop_ = false;
-    std::thread worker_;
 };
+
+// The reading thread's work: inflates and reads the part from its start, a
+// batch of cells per piece, until the part ends or the sheet wants no more.
+// It opens the file on its own, since a zip archive cannot serve two threads.
+void readBatches(const SheetPart& sheet, int floor, BoundedQueue<Batch>& batches) {
+    readGuarded("Cells", [&] {
+        ZipPackage package(sheet.file);
+        PartPipe pipe(package.open(sheet.part), kPiece);
+        BatchSink sink(floor);
+        const auto events = eventsFor(sheet, sink);
+        XmlStream xml(*events, sheet.part);
+        for (;;) {
+            const std::size_t n = pipe.read(xml.room(kPiece));
+            xml.commit(n);
+            if (n == 0) xml.finish();
+            if (!batches.push(sink.take(n == 0)) || n == 0) return;
+        }
+    });
+}
+
+// The part read ahead of the sheet, at most kAhead bytes of batches, so that
+// reading the XML overlaps with what the caller does with the cells, and
+// memory stays bounded. The reading shares the sheet's part with the sheet,
+// and so needs nothing of the sheet's while it runs.
+class Prefetch {
+public:
+    static constexpr std::size_t kAhead = 16u * 1024 * 1024;
+
+    Prefetch(std::shared_ptr<const SheetPart> sheet, int floor)
+        : ahead_(kAhead, &Batch::weigh, [sheet = std::move(sheet), floor](BoundedQueue<Batch>& batches) {
+              readBatches(*sheet, floor, batches);
+          }) {}
+
+    // The next batch, waiting for it; rethrows where the part fails.
+    Batch next() {
+        std::optional<Batch> batch = ahead_.next();
+        if (!batch) throw Error("Cells: the sheet was read past its end");
+        return std::move(*batch);
+    }
+
+private:
+    ReadAhead<Batch> ahead_;
+};
+
+}  // namespace
 
 // The window over the part: the cells of the rows from `floor_` on that
 // have been read, in file order (which the survey found to be sheet order).
 class StreamedSheet::Reading {
 public:
-    explicit Reading(SheetPart sheet) : sheet_(std::move(sheet)) {}
+    explicit Reading(SheetPart sheet) : sheet_(std::make_shared<const SheetPart>(std::move(sheet))) {}
 
     // Starts reading ahead before the cells are asked for.
     void start() { restart(1); }
@@ -204,8 +172,8 @@ public:
         if (cell->kind == Stored::OwnText || cell->kind == Stored::Error)
             text = std::string_view(texts_).substr(cell->text, cell->length);
         else if (cell->kind == Stored::SharedText)
-            text = sheet_.sharedStrings->at(cell->text);
-        return cellValueOf(cell->kind, cell->number, text, sheet_.date1904);
+            text = sheet_->sharedStrings->at(cell->text);
+        return cellValueOf(cell->kind, cell->number, text, sheet_->date1904);
     }
 
 private:
@@ -288,7 +256,7 @@ private:
         return &window_[at];
     }
 
-    SheetPart sheet_;
+    std::shared_ptr<const SheetPart> sheet_;
     std::unique_ptr<Prefetch> prefetch_;
     bool atEnd_ = true;
     int floor_ = 1;  // rows below it are behind the reading position

@@ -32,9 +32,10 @@ struct SheetSurvey {
     bool inOrder = true;  // every cell after the one before it, none twice
 };
 
+// What reading a sheet part needs; a copy reads on its own. The reading
+// thread opens the file again, since a zip archive cannot serve two threads.
 struct SheetPart {
-    std::filesystem::path file;  // opened again by the reading thread
-    const ZipPackage* package;   // the workbook's, for readings on the caller's thread
+    std::filesystem::path file;
     std::string part;
     std::string name;  // code page 437
     bool date1904;
@@ -42,11 +43,12 @@ struct SheetPart {
     std::shared_ptr<const std::vector<bool>> dateStyles;
 };
 
-// Reads the part through once into `sink`.
-void readSheetPart(const SheetPart& sheet, CellSink& sink);
+// Reads the part through once into `sink`, from the workbook's package, on
+// the caller's thread (and a thread inflating it for the call's length).
+void readSheetPart(const ZipPackage& package, const SheetPart& sheet, CellSink& sink);
 
 // Reads the part through once, keeping nothing. Throws Error.
-SheetSurvey surveySheet(const SheetPart& sheet);
+SheetSurvey surveySheet(const ZipPackage& package, const SheetPart& sheet);
 
 class StreamedSheet : public SheetCells {
 public:

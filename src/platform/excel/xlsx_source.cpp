@@ -232,17 +232,17 @@ std::string XlsxSource::sheetName(int index) const { return sheets_.at(static_ca
 
 std::unique_ptr<SheetCells> XlsxSource::loadSheet(int index) {
     const SheetEntry& entry = sheets_.at(static_cast<std::size_t>(index));
-    SheetPart part{file_, &package_, entry.part, entry.name, date1904_, sharedStrings_, dateStyles_};
+    SheetPart part{file_, entry.part, entry.name, date1904_, sharedStrings_, dateStyles_};
     // The sheet starts reading its cells ahead while the survey runs.
     auto streamed = std::make_unique<StreamedSheet>(part);
-    const SheetSurvey survey = surveySheet(part);
+    const SheetSurvey survey = surveySheet(package_, part);
     if (survey.inOrder) {
         streamed->setUsedRows(survey.usedRows);
         return streamed;
     }
     streamed.reset();
     auto sheet = std::make_unique<SheetData>(entry.name, date1904_, sharedStrings_);
-    readSheetPart(part, *sheet);
+    readSheetPart(package_, part, *sheet);
     sheet->finish();
     return sheet;
 }
