@@ -26,6 +26,23 @@ private:
     std::shared_ptr<ado::Connection> connection_;
 };
 
+// A document posted again finds its row; the walk's place is kept.
+class AtRow {
+public:
+    AtRow(dbf::Table& table, std::uint32_t row) : table_(table), place_(table.recNo()) {
+        if (place_ != row) table_.go(row);
+    }
+    ~AtRow() {
+        if (table_.recNo() != place_) table_.go(place_);
+    }
+    AtRow(const AtRow&) = delete;
+    AtRow& operator=(const AtRow&) = delete;
+
+private:
+    dbf::Table& table_;
+    std::uint32_t place_;
+};
+
 }  // namespace
 
 void walkWorkTable(Context& ctx, std::string_view workTable, const RowPosting& postLines) {
@@ -33,23 +50,30 @@ void walkWorkTable(Context& ctx, std::string_view workTable, const RowPosting& p
     ctx.areas.select(workTable);
     dbf::Table* table = ctx.areas.get(workTable);
     if (table) {
-        table->goTop();
-        while (!table->eof()) {
+        // The posting month belongs to the import (W_MMESV) and is set
+        // process-wide (W_MMES) for the account totals of the lines.
+        const auto setRow = [&ctx, table] {
             const rt::Date voucherDate = table->getDate("fecha");
-            // The posting month belongs to the import (W_MMESV) and is set
-            // process-wide (W_MMES) for the account totals of the lines.
-            const std::string mmesv = postingMonth(table->getString("t"), voucherDate, table->getString("mesv"));
+            std::string mmesv = postingMonth(table->getString("t"), voucherDate, table->getString("mesv"));
             ctx.vars.W_MMES = mmesv;
             ctx.vars.WCFECHA = voucherDate;
-
-            postDocumentWhole(ctx, [&] {
-                postLines(ctx, *table, mmesv);
+            return mmesv;
+        };
+        LineNumbering numbering;
+        DocumentPosting documents(ctx, numbering);
+        table->goTop();
+        while (!table->eof()) {
+            setRow();
+            documents.post([&, row = table->recNo()] {
+                const AtRow at(*table, row);
+                const std::string mmesv = setRow();
+                postLines(ctx, numbering, *table, mmesv);
                 insertPerson(ctx, *table);
             });
-
             ctx.areas.select(workTable);
             table->skip();
         }
+        documents.commit();
     }
     rt::MSGALERT(ctx.port, " Proceso Terminado", " ");
 }
