@@ -205,7 +205,8 @@ std::vector<RecordedLine> recordLines(const std::filesystem::path& posted, long 
     Db db(posted);
     std::string columns;
     for (const auto& c : demo::voucherColumns()) columns += (columns.empty() ? "" : ",") + c;
-    Stmt st(db.handle, "SELECT " + columns + " FROM zel_vou WHERE id >= " + std::to_string(firstNewId) + " ORDER BY id");
+    Stmt st(db.handle,
+            "SELECT " + columns + " FROM zel_vou WHERE id >= " + std::to_string(firstNewId) + " ORDER BY id");
     std::vector<RecordedLine> lines;
     while (sqlite3_step(st.st) == SQLITE_ROW) {
         RecordedLine line;
@@ -235,7 +236,8 @@ double postPlain(const std::filesystem::path& file, const std::vector<RecordedLi
     std::string journal;
     {
         Stmt mode(db.handle, "PRAGMA journal_mode");
-        if (sqlite3_step(mode.st) == SQLITE_ROW) journal = reinterpret_cast<const char*>(sqlite3_column_text(mode.st, 0));
+        if (sqlite3_step(mode.st) == SQLITE_ROW)
+            journal = reinterpret_cast<const char*>(sqlite3_column_text(mode.st, 0));
     }
     if (journal == "wal") db.exec("PRAGMA synchronous=NORMAL");
     db.exec("PRAGMA temp_store=MEMORY");
@@ -250,8 +252,8 @@ double postPlain(const std::filesystem::path& file, const std::vector<RecordedLi
     Stmt version(db.handle, "PRAGMA data_version");
     Stmt key(db.handle, sent(std::string(dalvo::kLineKeyQuery)));
     Stmt insert(db.handle, sent("INSERT INTO zel_vou (" + columns + ") VALUES (" + markers + ")"));
-    const auto totalsText = ado::toSqliteStatement(
-        "UPDATE zel_plan SET debe03=debe03+?, haber03=haber03+?, debed03=debed03+?, haberd03=haberd03+? WHERE cuenta=?");
+    const auto totalsText = ado::toSqliteStatement("UPDATE zel_plan SET debe03=debe03+?, haber03=haber03+?, "
+                                                   "debed03=debed03+?, haberd03=haberd03+? WHERE cuenta=?");
     Stmt totals(db.handle, totalsText.text);
     Stmt person(db.handle, sent(std::string(dalvo::kPersonInsert)));
     auto guarded = [&](Stmt& st) {
@@ -408,8 +410,8 @@ int main() {
                     s.many[1].seconds / s.many[0].seconds);
     std::printf("another program's database / demo schema (goal at most 1.5):\n");
     for (int t = 0; t < 2; ++t)
-        std::printf("  %-46s 2,000 rows %.2f   8,000 rows %.2f\n", there[t], runs[1].few[t].seconds / runs[0].few[t].seconds,
-                    runs[1].many[t].seconds / runs[0].many[t].seconds);
+        std::printf("  %-46s 2,000 rows %.2f   8,000 rows %.2f\n", there[t],
+                    runs[1].few[t].seconds / runs[0].few[t].seconds, runs[1].many[t].seconds / runs[0].many[t].seconds);
     std::printf("\nindexes the company opening adds (time, names):\n");
     for (const auto& s : runs)
         for (int t = 0; t < 2; ++t)

@@ -10,8 +10,9 @@
 // would take most of a posting's time. Where a document can be undone alone
 // inside a transaction (SQLite), the documents posted within a quarter of a
 // second share one commit, each under a savepoint of its own; so the write
-// lock is never held longer than that, a killed posting leaves whole
-// documents only, and each commit is as durable as any.
+// lock is never held much longer than that, a killed posting leaves whole
+// documents only, and every commit is as durable as one of a single
+// document.
 //
 // Every document keeps the outcome it would have in a transaction of its
 // own. When one fails in a way that takes the whole transaction with it (a

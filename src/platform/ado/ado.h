@@ -125,10 +125,11 @@ public:
     // databases.
     std::vector<std::string> addIndexes(const std::vector<IndexNeed>& needs);
 
-    // A posting writes thousands of small transactions. Between these two
-    // calls the write-ahead log of an SQLite file is checkpointed only when it
-    // has grown large, and endImport checkpoints it once; every commit stays
-    // as durable as outside an import. Nothing on other databases.
+    // A posting writes many transactions. Between these two calls the
+    // write-ahead log of an SQLite file that keeps one is checkpointed only
+    // when it has grown large, and endImport checkpoints it once; every
+    // commit stays as durable as outside an import. Nothing on other
+    // databases.
     void beginImport();
     void endImport();
     // Statements prepared on this connection since it opened; a text run again

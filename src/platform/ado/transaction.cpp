@@ -95,7 +95,8 @@ void Connection::Impl::commitTransaction() {
 }
 
 void Connection::Impl::beginPart() {
-    if (!transaction || !handle) throw Error("No transaction that keeps parts is open on this connection.", Error::Cause::Failure);
+    if (!transaction || !handle)
+        throw Error("No transaction that keeps parts is open on this connection.", Error::Cause::Failure);
     if (inPart) throw Error("A part is already open in this transaction.", Error::Cause::Failure);
     if (transactionLost) throw Error("The database rolled the transaction back.", Error::Cause::Failure);
     runOwn(partBegin, "SAVEPOINT part");
