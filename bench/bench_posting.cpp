@@ -1,44 +1,59 @@
-// Posting speed: 10,000 purchase rows (four voucher lines each, then the
-// person insert; one transaction per row) into a company database that
-// already holds 500,000 voucher lines, once of the demo schema and once with
-// plain columns and plain indexes. Each is set against a plain C++ program
-// on the SQLite C API, without Qt and without the link, that runs the same
-// statements as the link sends them (the same texts, values, savepoints and
-// one commit per row) on a copy of the same database.
+// Posting speed: purchase rows (four voucher lines each, then the person
+// insert) posted through the database link, on two company databases side by
+// side:
+//
+// - the demo schema, as make-demo writes it (its own indexes, a write-ahead
+//   log);
+// - another program's database: plain columns, the line key mtv its only key,
+//   no other index, SQLite's rollback journal. Each run starts from the file
+//   as that program leaves it; the company opening then adds the indexes the
+//   posting needs (timed on its own), as the program does.
+//
+// Each is posted 2,000 and 8,000 rows, into a voucher table that holds no
+// line yet and into one that already holds 500,000 lines. The posting should
+// be linear in the rows (8,000 rows at most 4.8 times 2,000), flat in the
+// lines already there (at most 1.25 times), and on another program's database
+// at most 1.5 times the demo's.
+//
+// Last, the 8,000 rows into 500,000 lines are set against a plain C++
+// program on the SQLite C API, without Qt and without the link, that runs the
+// same statements as the link sends them (the same texts and values, the line
+// key read once and numbered in memory, a savepoint per statement and per
+// document, a commit every quarter of a second) on a copy of the same
+// database.
 #include <sqlite3.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <vector>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "demo_schema.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/jet_sql.h"
 #include "platform/ado/jet_sqlite.h"
 #include "platform/dbf/table.h"
+#include "registers/posting_document_transaction.h"
 #include "registers/posting_line_key.h"
 #include "registers/posting_person.h"
 #include "registers/purchase_posting.h"
 #include "registers/register_layout.h"
+#include "startup/posting_indexes.h"
 #include "support/context_fixture.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-constexpr int kRows = 10000;
 constexpr int kExistingLines = 500000;
 constexpr int kSuppliers = 200;
+constexpr int kFewRows = 2000;
+constexpr int kManyRows = 8000;
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 struct Db {
     sqlite3* handle = nullptr;
@@ -57,8 +72,8 @@ struct Db {
     }
 };
 
-// Lines of another period, as a company's voucher table holds them after a
-// few years of postings.
+// Lines of earlier periods, as a company's voucher table holds them after a
+// few years of postings: one transaction, one prepared insert.
 void fillExistingLines(const std::filesystem::path& file) {
     Db db(file);
     db.exec("BEGIN");
@@ -87,8 +102,8 @@ void fillExistingLines(const std::filesystem::path& file) {
     db.exec("COMMIT");
 }
 
-void fillWorkTable(dbf::Table& t) {
-    for (int i = 0; i < kRows; ++i) {
+void fillWorkTable(dbf::Table& t, int rows) {
+    for (int i = 0; i < rows; ++i) {
         t.appendBlank();
         t.putString("mesv", "03");
         t.putString("t", "02");
@@ -119,7 +134,48 @@ void fillWorkTable(dbf::Table& t) {
     }
 }
 
-// The statements as the link sends them to SQLite.
+std::string connectionString(const std::filesystem::path& file) {
+    return "Provider='Microsoft.Jet.OLEDB.4.0'; Data Source='" + file.string() + "'";
+}
+
+struct Posted {
+    double seconds = 0;       // the posting
+    double indexSeconds = 0;  // the indexes the company opening adds
+    std::vector<std::string> indexes;
+};
+
+// Opens a copy of `base` as the company opening does (adding the indexes the
+// posting needs) and posts `rows` purchase rows into it. The copy is left in
+// `copy`.
+Posted post(const std::filesystem::path& base, const std::filesystem::path& copy, int rows) {
+    testing_support::ContextFixture f;
+    std::filesystem::copy_file(base, copy, std::filesystem::copy_options::overwrite_existing);
+    auto connection = std::make_shared<ado::Connection>();
+    connection->Open(connectionString(copy));
+    auto command = std::make_shared<ado::Command>();
+    command->setActiveConnection(connection);
+    f.vars.OCON = connection;
+    f.vars.OCOMANDO = command;
+
+    Posted run;
+    auto start = Clock::now();
+    run.indexes = dalvo::addPostingIndexes(*connection);
+    run.indexSeconds = secondsSince(start);
+
+    const auto table = f.dir / "compraxls.dbf";
+    dbf::createTable(table, dalvo::purchaseRegister().structure);
+    fillWorkTable(*f.areas.open("compraxls", table, dbf::OpenOptions{}), rows);
+
+    start = Clock::now();
+    dalvo::postPurchases(f.ctx);
+    run.seconds = secondsSince(start);
+    connection->Close();
+    if (!f.port.errors.empty()) std::printf("  (%zu error reports)\n", f.port.errors.size());
+    return run;
+}
+
+// ---- the plain program on the SQLite C API ----
+
 std::string sent(const std::string& jetText) { return ado::toSqliteStatement(jetText).text; }
 
 struct Stmt {
@@ -129,17 +185,17 @@ struct Stmt {
             throw std::runtime_error(sqlite3_errmsg(db));
     }
     ~Stmt() { sqlite3_finalize(st); }
-    void run(sqlite3* db) {
+    int run() {
         const int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
         sqlite3_reset(st);
+        return rc;
     }
 };
 
 struct RecordedLine {
-    std::vector<std::string> texts;  // the 47 columns as text, NULL as empty with a flag
-    std::vector<int> types;
+    std::vector<int> types;  // the 47 columns
     std::vector<double> numbers;
+    std::vector<std::string> texts;
     std::string cuenta;
     double debe = 0, haber = 0;
 };
@@ -149,7 +205,8 @@ std::vector<RecordedLine> recordLines(const std::filesystem::path& posted, long 
     Db db(posted);
     std::string columns;
     for (const auto& c : demo::voucherColumns()) columns += (columns.empty() ? "" : ",") + c;
-    Stmt st(db.handle, "SELECT " + columns + " FROM zel_vou WHERE id >= " + std::to_string(firstNewId) + " ORDER BY id");
+    Stmt st(db.handle,
+            "SELECT " + columns + " FROM zel_vou WHERE id >= " + std::to_string(firstNewId) + " ORDER BY id");
     std::vector<RecordedLine> lines;
     while (sqlite3_step(st.st) == SQLITE_ROW) {
         RecordedLine line;
@@ -167,18 +224,23 @@ std::vector<RecordedLine> recordLines(const std::filesystem::path& posted, long 
     return lines;
 }
 
-// The plain program: per row BEGIN IMMEDIATE; per line the line-key query,
-// the insert and the two totals updates; the person insert; COMMIT. Every
-// statement that writes runs under a savepoint, as the link runs it.
-enum class Grouping { RowWithSavepoints, Row, Statement };
-
-double postPlain(const std::filesystem::path& file, const std::vector<RecordedLine>& lines, Grouping grouping) {
-    const bool savepoints = grouping == Grouping::RowWithSavepoints;
-    const bool perRow = grouping != Grouping::Statement;
+double postPlain(const std::filesystem::path& file, const std::vector<RecordedLine>& lines) {
+    {
+        // the same indexes as the link's company opening adds
+        ado::Connection connection;
+        connection.Open(connectionString(file));
+        dalvo::addPostingIndexes(connection);
+    }
     Db db(file);
     sqlite3_busy_timeout(db.handle, 30000);
-    db.exec("PRAGMA journal_mode=WAL");
-    db.exec("PRAGMA synchronous=NORMAL");
+    std::string journal;
+    {
+        Stmt mode(db.handle, "PRAGMA journal_mode");
+        if (sqlite3_step(mode.st) == SQLITE_ROW)
+            journal = reinterpret_cast<const char*>(sqlite3_column_text(mode.st, 0));
+    }
+    if (journal == "wal") db.exec("PRAGMA synchronous=NORMAL");
+    db.exec("PRAGMA temp_store=MEMORY");
     std::string columns, markers;
     for (const auto& c : demo::voucherColumns()) {
         columns += (columns.empty() ? "" : ",") + c;
@@ -186,29 +248,43 @@ double postPlain(const std::filesystem::path& file, const std::vector<RecordedLi
     }
     Stmt begin(db.handle, "BEGIN IMMEDIATE"), commit(db.handle, "COMMIT");
     Stmt savepoint(db.handle, "SAVEPOINT stmt"), release(db.handle, "RELEASE stmt");
+    Stmt part(db.handle, "SAVEPOINT part"), keepPart(db.handle, "RELEASE part");
+    Stmt version(db.handle, "PRAGMA data_version");
     Stmt key(db.handle, sent(std::string(dalvo::kLineKeyQuery)));
     Stmt insert(db.handle, sent("INSERT INTO zel_vou (" + columns + ") VALUES (" + markers + ")"));
-    const auto totalsText = ado::toSqliteStatement(
-        "UPDATE zel_plan SET debe03=debe03+?, haber03=haber03+?, debed03=debed03+?, haberd03=haberd03+? WHERE cuenta=?");
+    const auto totalsText = ado::toSqliteStatement("UPDATE zel_plan SET debe03=debe03+?, haber03=haber03+?, "
+                                                   "debed03=debed03+?, haberd03=haberd03+? WHERE cuenta=?");
     Stmt totals(db.handle, totalsText.text);
     Stmt person(db.handle, sent(std::string(dalvo::kPersonInsert)));
     auto guarded = [&](Stmt& st) {
-        if (savepoints) savepoint.run(db.handle);
-        const int rc = sqlite3_step(st.st);
-        sqlite3_reset(st.st);
-        if (savepoints) release.run(db.handle);
+        savepoint.run();
+        const int rc = st.run();
+        release.run();
         return rc;
     };
 
     const auto start = Clock::now();
+    auto openedAt = start;
+    bool open = false;
+    long next = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (perRow && i % 4 == 0) begin.run(db.handle);
+        if (i % 4 == 0) {
+            if (!open) {
+                begin.run();
+                open = true;
+                openedAt = Clock::now();
+            }
+            part.run();
+        }
         const RecordedLine& line = lines[i];
-        sqlite3_step(key.st);
-        const unsigned char* highest = sqlite3_column_text(key.st, 0);
-        const long next = highest ? std::atol(reinterpret_cast<const char*>(highest)) + 1 : 10000000;
-        sqlite3_reset(key.st);
-        const std::string mtv = "MOTOR" + std::to_string(next);
+        version.run();
+        if (next == 0) {
+            sqlite3_step(key.st);
+            const unsigned char* highest = sqlite3_column_text(key.st, 0);
+            next = highest ? std::atol(reinterpret_cast<const char*>(highest)) + 1 : 10000000;
+            sqlite3_reset(key.st);
+        }
+        const std::string mtv = "MOTOR" + std::to_string(next++);
         for (int c = 0; c < static_cast<int>(line.types.size()); ++c) {
             if (c == 5) {
                 sqlite3_bind_text(insert.st, c + 1, mtv.c_str(), -1, SQLITE_TRANSIENT);
@@ -241,72 +317,109 @@ double postPlain(const std::filesystem::path& file, const std::vector<RecordedLi
             const char* values[9] = {codigo.c_str(), ruc.c_str(), rs.c_str(), "", " ", "", "", "J", "6"};
             for (int v = 0; v < 9; ++v) sqlite3_bind_text(person.st, v + 1, values[v], -1, SQLITE_TRANSIENT);
             guarded(person);
-            if (perRow) commit.run(db.handle);
+            keepPart.run();
+            if (Clock::now() - openedAt >= dalvo::DocumentPosting::kCommitInterval) {
+                commit.run();
+                open = false;
+            }
         }
     }
+    if (open) commit.run();
     return secondsSince(start);
 }
 
-struct Run {
-    double postSeconds = 0;
+// ---- the runs ----
+
+struct SchemaRuns {
+    const char* label;
+    demo::Schema schema;
+    Posted few[2];   // 2,000 rows: into no lines, into 500,000 lines
+    Posted many[2];  // 8,000 rows
     double plainSeconds = 0;
-    double plainWithoutSavepoints = 0;
-    double plainPerStatement = 0;
 };
 
-Run measure(const char* label, demo::Schema schema) {
-    testing_support::ContextFixture f;
-    const auto file = f.dir / "empresa.mdb";
-    demo::createCompanyDatabase(file, true, schema);
-    fillExistingLines(file);
-    const auto plainFile = f.dir / "plain.mdb";
-    const auto plainFile2 = f.dir / "plain2.mdb";
-    const auto plainFile3 = f.dir / "plain3.mdb";
-    std::filesystem::copy_file(file, plainFile);
-    std::filesystem::copy_file(file, plainFile2);
-    std::filesystem::copy_file(file, plainFile3);
+struct Bases {
+    testing_support::TempDir folder;
+    std::filesystem::path empty = folder / "empty.mdb";
+    std::filesystem::path full = folder / "full.mdb";
+    std::filesystem::path copy = folder / "empresa.mdb";
+    explicit Bases(demo::Schema schema) {
+        demo::createCompanyDatabase(empty, true, schema);
+        demo::createCompanyDatabase(full, true, schema);
+        fillExistingLines(full);
+    }
+};
 
-    auto connection = std::make_shared<ado::Connection>();
-    connection->Open("Provider='Microsoft.Jet.OLEDB.4.0'; Data Source='" + file.string() + "'");
-    auto command = std::make_shared<ado::Command>();
-    command->setActiveConnection(connection);
-    f.vars.OCON = connection;
-    f.vars.OCOMANDO = command;
+void keepFaster(Posted& best, const Posted& run, int round) {
+    if (round == 0 || run.seconds < best.seconds) best = run;
+}
 
-    const auto& layout = dalvo::purchaseRegister();
-    const auto table = f.dir / "compraxls.dbf";
-    dbf::createTable(table, layout.structure);
-    fillWorkTable(*f.areas.open("compraxls", table, dbf::OpenOptions{}));
+// Every run three times, the runs of one round one after another, and each
+// run's best time kept: other work on the machine slows single runs.
+void measure(SchemaRuns (&runs)[2]) {
+    Bases demoBases(runs[0].schema), otherBases(runs[1].schema);
+    Bases* bases[2] = {&demoBases, &otherBases};
+    for (int round = 0; round < 3; ++round) {
+        for (int s = 0; s < 2; ++s) {
+            for (int there = 0; there < 2; ++there) {
+                const auto& base = there ? bases[s]->full : bases[s]->empty;
+                keepFaster(runs[s].few[there], post(base, bases[s]->copy, kFewRows), round);
+                keepFaster(runs[s].many[there], post(base, bases[s]->copy, kManyRows), round);
+            }
+        }
+    }
+    for (int s = 0; s < 2; ++s) {
+        // the last run posted 8,000 rows into 500,000 lines
+        const auto lines = recordLines(bases[s]->copy, kExistingLines + 1);
+        if (lines.size() != 4u * kManyRows) std::printf("  (the link posted %zu lines)\n", lines.size());
+        const auto plainCopy = bases[s]->folder / "plain.mdb";
+        for (int round = 0; round < 3; ++round) {
+            std::filesystem::copy_file(bases[s]->full, plainCopy, std::filesystem::copy_options::overwrite_existing);
+            const double seconds = postPlain(plainCopy, lines);
+            if (round == 0 || seconds < runs[s].plainSeconds) runs[s].plainSeconds = seconds;
+        }
+    }
+}
 
-    Run run;
-    auto start = Clock::now();
-    dalvo::postPurchases(f.ctx);
-    run.postSeconds = secondsSince(start);
-    connection->Close();
-
-    const auto lines = recordLines(file, kExistingLines + 1);
-    if (lines.size() != 4u * kRows) std::printf("  (the link posted %zu lines)\n", lines.size());
-    run.plainSeconds = postPlain(plainFile, lines, Grouping::RowWithSavepoints);
-    run.plainWithoutSavepoints = postPlain(plainFile2, lines, Grouping::Row);
-    run.plainPerStatement = postPlain(plainFile3, lines, Grouping::Statement);
-
-    std::printf("%s\n  link (one commit per row)                %6.2f s  %6.0f rows/s\n"
-                "  plain C API, same statements and commits %6.2f s   link / plain %.2f\n"
-                "  plain C API, without the savepoints      %6.2f s\n"
-                "  plain C API, one commit per statement    %6.2f s   per statement / per row %.2f\n",
-                label, run.postSeconds, kRows / run.postSeconds, run.plainSeconds, run.postSeconds / run.plainSeconds,
-                run.plainWithoutSavepoints, run.plainPerStatement, run.plainPerStatement / run.plainSeconds);
-    return run;
+std::string listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (const auto& n : names) text += (text.empty() ? "" : ", ") + n;
+    return text.empty() ? "none" : text;
 }
 
 }  // namespace
 
 int main() {
-    std::printf("posting %d purchase rows (4 voucher lines and a person insert each, one transaction per row)\n", kRows);
-    const Run demoSchema = measure("demo schema, 500,000 lines", demo::Schema::Demo);
-    const Run plainSchema = measure("plain columns and indexes, 500,000 lines", demo::Schema::Plain);
-    std::printf("link / plain C API: demo schema %.2f, plain schema %.2f\n", demoSchema.postSeconds / demoSchema.plainSeconds,
-                plainSchema.postSeconds / plainSchema.plainSeconds);
-    std::printf("plain schema / demo schema (link): %.2f\n", plainSchema.postSeconds / demoSchema.postSeconds);
+    std::printf("posting purchase rows (4 voucher lines and a person insert each)\n\n");
+    SchemaRuns runs[2] = {{"demo schema (write-ahead log)", demo::Schema::Demo, {}, {}, 0},
+                          {"another program's database (rollback journal)", demo::Schema::OtherProgram, {}, {}, 0}};
+    measure(runs);
+
+    const char* there[2] = {"no lines there", "500,000 lines there"};
+    std::printf("%-48s %-20s %9s %9s %12s\n", "", "", "2,000 rows", "8,000 rows", "8,000/2,000");
+    for (const auto& s : runs) {
+        for (int t = 0; t < 2; ++t) {
+            std::printf("%-48s %-20s %8.2fs %9.2fs %9.2f\n", t == 0 ? s.label : "", there[t], s.few[t].seconds,
+                        s.many[t].seconds, s.many[t].seconds / s.few[t].seconds);
+        }
+    }
+    std::printf("\n8,000 rows / 2,000 rows (goal at most 4.8): see the last column\n");
+    std::printf("into 500,000 lines / into none (goal at most 1.25):\n");
+    for (const auto& s : runs)
+        std::printf("  %-46s 2,000 rows %.2f   8,000 rows %.2f\n", s.label, s.few[1].seconds / s.few[0].seconds,
+                    s.many[1].seconds / s.many[0].seconds);
+    std::printf("another program's database / demo schema (goal at most 1.5):\n");
+    for (int t = 0; t < 2; ++t)
+        std::printf("  %-46s 2,000 rows %.2f   8,000 rows %.2f\n", there[t],
+                    runs[1].few[t].seconds / runs[0].few[t].seconds, runs[1].many[t].seconds / runs[0].many[t].seconds);
+    std::printf("\nindexes the company opening adds (time, names):\n");
+    for (const auto& s : runs)
+        for (int t = 0; t < 2; ++t)
+            std::printf("  %-46s %-20s %6.2fs  %s\n", t == 0 ? s.label : "", there[t], s.many[t].indexSeconds,
+                        listed(s.many[t].indexes).c_str());
+    std::printf("\n8,000 rows into 500,000 lines, link / plain C API with the same statements and commits:\n");
+    for (const auto& s : runs)
+        std::printf("  %-46s %.2fs / %.2fs = %.2f\n", s.label, s.many[1].seconds, s.plainSeconds,
+                    s.many[1].seconds / s.plainSeconds);
     return 0;
 }

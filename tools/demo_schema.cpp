@@ -5,7 +5,6 @@
 #include <memory>
 #include <stdexcept>
 
-
 namespace demo {
 
 namespace {
@@ -51,9 +50,13 @@ bool isNumberColumn(const std::string& c) {
     return false;
 }
 
-std::string voucherTable() {
+std::string voucherTable(Schema schema) {
     std::string sql = "CREATE TABLE zel_vou (id INTEGER PRIMARY KEY";
-    for (const auto& c : voucherColumns()) sql += ", " + c + (isNumberColumn(c) ? " REAL" : text());
+    for (const auto& c : voucherColumns()) {
+        sql += ", " + c + (isNumberColumn(c) ? " REAL" : text());
+        // Another program keys its voucher lines by the line key alone.
+        if (c == "mtv" && schema == Schema::OtherProgram) sql += " NOT NULL UNIQUE";
+    }
     sql += ", mesc";
     sql += text();
     sql += ")";
@@ -164,17 +167,22 @@ void createCompanyDatabase(const std::filesystem::path& file, bool withSampleDat
     const int rc = sqlite3_open_v2(file.string().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) throw std::runtime_error("company database: cannot create " + file.string());
+    // A database the program makes for itself keeps a write-ahead log; the
+    // others keep the rollback journal another program leaves them with.
+    if (schema == Schema::Demo) exec(db.get(), "PRAGMA journal_mode=WAL");
     exec(db.get(), "BEGIN");
-    exec(db.get(), voucherTable());
-    exec(db.get(), "CREATE INDEX zel_vou_document ON zel_vou (rut, cuenta, doc, numero)");
+    exec(db.get(), voucherTable(schema));
     exec(db.get(), chartTable());
-    exec(db.get(), "CREATE INDEX zel_plan_cuenta ON zel_plan (cuenta)");
     exec(db.get(), personTable());
+    if (schema != Schema::OtherProgram) {
+        exec(db.get(), "CREATE INDEX zel_vou_document ON zel_vou (rut, cuenta, doc, numero)");
+        exec(db.get(), "CREATE INDEX zel_plan_cuenta ON zel_plan (cuenta)");
+    }
     if (schema == Schema::Demo) {
         exec(db.get(), "CREATE INDEX zel_vou_linekey ON zel_vou (upper(rtrim(auser)), substr(mtv, -8))");
         exec(db.get(), "CREATE UNIQUE INDEX zel_vou_mtv ON zel_vou (mtv)");
         exec(db.get(), "CREATE UNIQUE INDEX zel_pc_rut ON zel_pc (upper(rtrim(rut)))");
-    } else {
+    } else if (schema == Schema::Plain) {
         exec(db.get(), "CREATE INDEX zel_vou_linekey ON zel_vou (substr(mtv, -8))");
         exec(db.get(), "CREATE INDEX zel_pc_rut ON zel_pc (rut)");
     }

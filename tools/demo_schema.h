@@ -16,6 +16,15 @@
 // The plain schema is a company database as another program may keep it:
 // the same columns, with plain indexes only (zel_vou on substr(mtv, -8) and on
 // the document, zel_plan on cuenta, zel_pc on rut, none unique).
+//
+// The other program's schema is the company database as the accounting
+// system's own files come: the same plain columns, the line key mtv as the
+// voucher table's only key (unique and never empty) and no other index at
+// all, so nothing keeps a person from being inserted twice.
+//
+// The demo schema keeps a write-ahead log, as a database the program makes
+// for itself may; the other two keep SQLite's rollback journal, as another
+// program leaves its files.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,7 +47,7 @@ struct SamplePerson {
 };
 const std::vector<SamplePerson>& samplePersons();
 
-enum class Schema { Demo, Plain };
+enum class Schema { Demo, Plain, OtherProgram };
 
 // Makes the database file, replacing one of that name; with the sample chart
 // and persons, or with empty tables. Throws std::runtime_error.

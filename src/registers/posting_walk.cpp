@@ -27,6 +27,23 @@ private:
     std::shared_ptr<ado::Connection> connection_;
 };
 
+// A document posted again finds its row; the walk's place is kept.
+class AtRow {
+public:
+    AtRow(dbf::Table& table, std::uint32_t row) : table_(table), place_(table.recNo()) {
+        if (place_ != row) table_.go(row);
+    }
+    ~AtRow() {
+        if (table_.recNo() != place_) table_.go(place_);
+    }
+    AtRow(const AtRow&) = delete;
+    AtRow& operator=(const AtRow&) = delete;
+
+private:
+    dbf::Table& table_;
+    std::uint32_t place_;
+};
+
 }  // namespace
 
 void walkWorkTable(Context& ctx, std::string_view workTable, const RowPosting& postLines) {
@@ -37,28 +54,39 @@ void walkWorkTable(Context& ctx, std::string_view workTable, const RowPosting& p
     ctx.areas.select(workTable);
     dbf::Table* table = ctx.areas.get(workTable);
     if (table) {
+        // The posting month belongs to the import (W_MMESV) and is set
+        // process-wide (W_MMES) for the account totals of the lines.
+        const auto setRow = [&ctx, table] {
+            const rt::Date voucherDate = table->getDate("fecha");
+            std::string mmesv = postingMonth(table->getString("t"), voucherDate, table->getString("mesv"));
+            ctx.vars.W_MMES = mmesv;
+            ctx.vars.WCFECHA = voucherDate;
+            return mmesv;
+        };
+        LineNumbering numbering;
+        DocumentPosting documents(ctx, numbering);
         table->goTop();
         while (!table->eof()) {
-            const rt::Date voucherDate = table->getDate("fecha");
-            // The posting month belongs to the import (W_MMESV) and is set
-            // process-wide (W_MMES) for the account totals of the lines.
-            const std::string mmesv = postingMonth(table->getString("t"), voucherDate, table->getString("mesv"));
-            if (!hasPostableVoucherDate(ctx, workTable, *table, voucherDate, mmesv)) {
+            const std::string mmesv = setRow();
+            if (!isPostableVoucherDate(*ctx.vars.WCFECHA, mmesv)) {
+                // The user is asked with no write lock of ours held, and the
+                // documents before it are kept whatever the answer.
+                documents.commit();
+                hasPostableVoucherDate(ctx, workTable, *table, *ctx.vars.WCFECHA, mmesv);
                 ctx.areas.select(workTable);
                 table->skip();
                 continue;
             }
-            ctx.vars.W_MMES = mmesv;
-            ctx.vars.WCFECHA = voucherDate;
-
-            postDocumentWhole(ctx, [&] {
-                postLines(ctx, *table, mmesv);
+            documents.post([&, row = table->recNo()] {
+                const AtRow at(*table, row);
+                const std::string mmesv = setRow();
+                postLines(ctx, numbering, *table, mmesv);
                 insertPerson(ctx, *table);
             });
-
             ctx.areas.select(workTable);
             table->skip();
         }
+        documents.commit();
     }
     rt::MSGALERT(ctx.port, " Proceso Terminado", " ");
 }

@@ -16,7 +16,8 @@ void setSides(IvArgs& args, double amount, bool onDebit) {
     setArg(args, iv::Credit, onDebit ? 0.0 : amount);
 }
 
-void postRow(Context& ctx, const dbf::Table& row, std::string_view mmesv, PurchaseSums sums) {
+void postRow(Context& ctx, LineNumbering& numbering, const dbf::Table& row, std::string_view mmesv,
+             PurchaseSums sums) {
     // In the purchase register the amount fields are the voucher columns.
     LineAmounts amounts;
     amounts.neto = row.getNumber("neto");
@@ -48,7 +49,7 @@ void postRow(Context& ctx, const dbf::Table& row, std::string_view mmesv, Purcha
     setSides(args, expense, !creditNote);
     setArg(args, iv::CostCentre, row.getString("cc"));
     setArg(args, iv::Budget, row.getString("pre"));
-    IV(ctx, mmesv, args);
+    IV(ctx, numbering, mmesv, args);
     setArg(args, iv::CostCentre, kBlank);
     setArg(args, iv::Budget, kBlank);
 
@@ -58,28 +59,29 @@ void postRow(Context& ctx, const dbf::Table& row, std::string_view mmesv, Purcha
     setSides(igvArgs, igv, !creditNote);
     setArg(igvArgs, iv::IgvMark, std::string("C"));
     igvArgs.emplace_back(row.getString("tbien"));
-    IV(ctx, mmesv, igvArgs);
+    IV(ctx, numbering, mmesv, igvArgs);
 
     const std::string otherTaxes = row.getString("ctaotr");
     if (namesAccount(otherTaxes)) {
         setArg(args, iv::Account, otherTaxes);
         setSides(args, a.neto7, !creditNote);
-        IV(ctx, mmesv, args);
+        IV(ctx, numbering, mmesv, args);
     }
 
     // Payable line; on a credit note it names the document credited.
     setArg(args, iv::Account, row.getString("ctatot"));
     setSides(args, total, creditNote);
     if (creditNote) referToCreditedDocument(args, row);
-    IV(ctx, mmesv, args);
+    IV(ctx, numbering, mmesv, args);
 }
 
 }  // namespace
 
 void postPurchases(Context& ctx, PurchaseSums sums) {
-    walkWorkTable(ctx, "compraxls", [sums](Context& c, const dbf::Table& row, std::string_view mmesv) {
-        postRow(c, row, mmesv, sums);
-    });
+    walkWorkTable(ctx, "compraxls",
+                  [sums](Context& c, LineNumbering& numbering, const dbf::Table& row, std::string_view mmesv) {
+                      postRow(c, numbering, row, mmesv, sums);
+                  });
 }
 
 }  // namespace dalvo

@@ -12,7 +12,7 @@ void setSides(IvArgs& args, double amount, bool onDebit) {
     setArg(args, iv::Credit, onDebit ? 0.0 : amount);
 }
 
-void postRow(Context& ctx, const dbf::Table& row, std::string_view mmesv) {
+void postRow(Context& ctx, LineNumbering& numbering, const dbf::Table& row, std::string_view mmesv) {
     const double exportValue = row.getNumber("neto");
     const double taxableBase = row.getNumber("neto2");
     const double notSubject = row.getNumber("neto3");
@@ -47,24 +47,24 @@ void postRow(Context& ctx, const dbf::Table& row, std::string_view mmesv) {
     setArg(receivable, iv::Account, row.getString("ctatot"));
     setSides(receivable, total, !creditNote);
     if (creditNote) referToCreditedDocument(receivable, row);
-    IV(ctx, mmesv, receivable);
+    IV(ctx, numbering, mmesv, receivable);
 
     IvArgs igvLine = args;
     setArg(igvLine, iv::Account, row.getString("ctaimp"));
     setSides(igvLine, igv, creditNote);
     setArg(igvLine, iv::IgvMark, std::string("V"));
-    IV(ctx, mmesv, igvLine);
+    IV(ctx, numbering, mmesv, igvLine);
 
     const std::string otherTaxesAccount = row.getString("ctaotr");
     if (namesAccount(otherTaxesAccount)) {
         setArg(args, iv::Account, otherTaxesAccount);
         setSides(args, otherTaxes, creditNote);
-        IV(ctx, mmesv, args);
+        IV(ctx, numbering, mmesv, args);
     }
 
     setArg(args, iv::Account, row.getString("ctaing"));
     setSides(args, income, creditNote);
-    IV(ctx, mmesv, args);
+    IV(ctx, numbering, mmesv, args);
 }
 
 }  // namespace

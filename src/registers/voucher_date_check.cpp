@@ -7,9 +7,13 @@
 
 namespace dalvo {
 
+bool isPostableVoucherDate(const rt::Date& voucherDate, std::string_view postingMonth) {
+    return !voucherDate.empty() && isPostingMonth(postingMonth);
+}
+
 bool hasPostableVoucherDate(Context& ctx, std::string_view workTable, const dbf::Table& row,
                             const rt::Date& voucherDate, std::string_view postingMonth) {
-    if (!voucherDate.empty() && isPostingMonth(postingMonth)) return true;
+    if (isPostableVoucherDate(voucherDate, postingMonth)) return true;
 
     // The import copies the workbook's rows from row 2 on, one record each.
     const std::string sheetRow = std::to_string(row.recNo() + 1);

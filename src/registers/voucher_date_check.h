@@ -11,6 +11,9 @@
 
 namespace dalvo {
 
+// True when a row with this voucher date and posting month is to be posted.
+bool isPostableVoucherDate(const rt::Date& voucherDate, std::string_view postingMonth);
+
 // True when the current row of the work table `workTable` is to be posted.
 // Otherwise the run-time error report names the row of the workbook and its
 // voucher-date cell; Default skips the row, Quit ends the run.

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "registers/posting_line_key.h"
+#include "registers/posting_line_numbering.h"
 #include "registers/posting_month.h"
 #include "registers/posting_rounding.h"
 #include "startup/csql.h"
@@ -109,25 +110,6 @@ double numberOf(const ado::Value& value) {
 }
 
 bool startsWith(const std::string& text, char c) { return !text.empty() && text.front() == c; }
-
-// The line key's counter, read from the database at every call. Empty when
-// the user chose to skip the line.
-std::optional<std::string> takeLineCounter(Context& ctx) {
-    std::optional<std::string> counter;
-    rt::retryOrDefault(ctx.errors, [&]() -> std::optional<rt::RuntimeError> {
-        CSQL(ctx, kLineKeyQuery);
-        ado::Value highest;
-        const auto& result = ctx.vars.ODBF;
-        if (result && !result->Eof()) highest = result->field("wmtv");
-        counter = nextLineCounter(highest);
-        if (counter) return std::nullopt;
-        return rt::RuntimeError{rt::ErrorKind::General, "BASE", 1,
-                                "The line key counter of user MOTOR has reached 99999999: no further voucher "
-                                "line can be numbered, the line is not written",
-                                "IV", true, true};
-    });
-    return counter;
-}
 
 // Inserts the line on the open command; true when the database took it.
 bool insertLine(Context& ctx, std::string_view mmesv, const Args& a, const std::string& lineKey) {
@@ -246,16 +228,22 @@ void keepBalances(Context& ctx, const Args& a) {
 }  // namespace
 
 void IV(Context& ctx, std::string_view mmesv, const IvArgs& args) {
+    LineNumbering numbering;
+    IV(ctx, numbering, mmesv, args);
+}
+
+void IV(Context& ctx, LineNumbering& numbering, std::string_view mmesv, const IvArgs& args) {
     rt::Routine routine(ctx.errors, "IV");
     const Args a(args);
 
-    const auto counter = takeLineCounter(ctx);
+    const auto counter = numbering.next(ctx);
     if (!counter) return;
     const std::string lineKey = std::string(kEntryUser) + *counter;
 
     // The account totals are the sums of the lines posted: a line the
-    // database refused adds nothing to them.
+    // database refused adds nothing to them, and takes no key.
     if (!insertLine(ctx, mmesv, a, lineKey)) return;
+    numbering.taken(*counter);
     addToTotals(ctx, a);
 
     if (startsWith(a.text(iv::BalanceFlag), 'S') && a.number(iv::Rate) != 0.0) keepBalances(ctx, a);

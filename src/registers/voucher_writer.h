@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/rt/date.h"
+#include "registers/posting_line_numbering.h"
 #include "startup/context.h"
 
 namespace dalvo {
@@ -43,6 +44,11 @@ enum Position : int {
 // runs on OCOMANDO with its error discarded, and a line that was not inserted
 // adds nothing to the account totals. A counter that would pass 99999999 is a
 // run-time error (Retry reads the key again, Default skips the line).
+//
+// Alone, IV reads the line key from the database; a posting passes the line
+// numbering of its run, which reads it only when the database may have
+// changed under it (the keys are the same).
 void IV(Context& ctx, std::string_view mmesv, const IvArgs& args);
+void IV(Context& ctx, LineNumbering& numbering, std::string_view mmesv, const IvArgs& args);
 
 }  // namespace dalvo

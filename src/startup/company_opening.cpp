@@ -8,6 +8,7 @@
 #include "platform/win/find_file.h"
 #include "platform/win/paths.h"
 #include "startup/local_copies.h"
+#include "startup/posting_indexes.h"
 #include "platform/rt/xbase_text.h"
 
 namespace dalvo {
@@ -111,6 +112,9 @@ bool RUTAFILES(Context& ctx, CompanyNamePanel* panel) {
     // 8.
     LLENAXPLAN(ctx);
     LLENAXPC(ctx);
+    // The company is accepted: its chart and persons have been read. Only
+    // now may the file get the indexes the posting needs.
+    addPostingIndexes(*ctx.vars.OCON);
 
     // 9. Both copies stay open exclusively until the next opening.
     ctx.areas.open("plan", ctx.workFolder / "zel_plan.dbf", {dbf::Share::Exclusive, false, true});

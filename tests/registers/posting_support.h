@@ -198,5 +198,7 @@ void expectEveryLine(const std::vector<Row>& lines,
 
 namespace demo {
 // How the tests show a company database's schema.
-inline void PrintTo(Schema schema, std::ostream* os) { *os << (schema == Schema::Demo ? "Demo" : "Plain"); }
+inline void PrintTo(Schema schema, std::ostream* os) {
+    *os << (schema == Schema::Demo ? "Demo" : schema == Schema::Plain ? "Plain" : "OtherProgram");
+}
 }  // namespace demo

@@ -151,16 +151,18 @@ struct Inspector {
     sqlite3* db = nullptr;
 };
 
-class WholeDocument : public ::testing::Test {
+// On the demo's database (a write-ahead log) and on another program's (a
+// rollback journal, no index but the line key).
+class WholeDocument : public ::testing::TestWithParam<demo::Schema> {
 protected:
     testing_support::TempDir dir;
     std::filesystem::path database = dir / "empresa01.mdb";
-    void SetUp() override { demo::createCompanyDatabase(database, true); }
+    void SetUp() override { demo::createCompanyDatabase(database, true, GetParam()); }
 };
 
 // A posting killed at a random moment leaves whole documents only: every
 // document with all its lines, its person and its totals, or none of it.
-TEST_F(WholeDocument, APostingKilledAtAnyMomentLeavesWholeDocuments) {
+TEST_P(WholeDocument, APostingKilledAtAnyMomentLeavesWholeDocuments) {
     constexpr int kRows = 3000;
     const auto workTable = makeWorkTable(dir.path(), "compraxls", 1, kRows);
     std::random_device seed;
@@ -170,7 +172,7 @@ TEST_F(WholeDocument, APostingKilledAtAnyMomentLeavesWholeDocuments) {
         // lines to wait for before the kill: not a multiple of four on purpose
         const int threshold = std::uniform_int_distribution<int>(50, 1500)(random) * 4 + round + 1;
         SCOPED_TRACE("seed " + std::to_string(chosen) + ", round " + std::to_string(round));
-        demo::createCompanyDatabase(database, true);
+        demo::createCompanyDatabase(database, true, GetParam());
         const double before = 0;
         const pid_t child = postInChild(database, workTable);
         ASSERT_GT(child, 0);
@@ -193,7 +195,7 @@ TEST_F(WholeDocument, APostingKilledAtAnyMomentLeavesWholeDocuments) {
 
 // Two postings at once into one database: every line arrives, under a key of
 // its own, and each document's lines stay together with their totals.
-TEST_F(WholeDocument, TwoPostingsAtOnceShareNoLineKey) {
+TEST_P(WholeDocument, TwoPostingsAtOnceShareNoLineKey) {
     constexpr int kRowsEach = 400;
     const auto first = makeWorkTable(dir.path(), "first", 1, kRowsEach);
     const auto second = makeWorkTable(dir.path(), "second", 5001, 5000 + kRowsEach);
@@ -226,7 +228,7 @@ public:
     std::function<void()> onReport;
 };
 
-class LockedDatabase : public ::testing::Test {
+class LockedDatabase : public ::testing::TestWithParam<demo::Schema> {
 protected:
     testing_support::TempDir dir;
     ReportingPort port;
@@ -234,7 +236,7 @@ protected:
     dbf::WorkAreas areas{errors};
     dalvo::ProcessVariables vars;
     dalvo::Context ctx{port, errors, areas, vars, dir.path()};
-    CompanyDatabase db{dir.path(), vars};
+    CompanyDatabase db{dir.path(), vars, true, ado::Route::Native, GetParam()};
     dbf::Table& table = posting_test::openWorkTable(ctx, dalvo::purchaseRegister());
 
     void SetUp() override {
@@ -245,7 +247,7 @@ protected:
 
 // Another program holds the write lock: the report comes with Retry and
 // Default, and Retry after the lock is released posts the row whole.
-TEST_F(LockedDatabase, RetryAfterTheLockIsReleasedPostsTheRowWhole) {
+TEST_P(LockedDatabase, RetryAfterTheLockIsReleasedPostsTheRowWhole) {
     append(table, purchaseRow(1));
     append(table, purchaseRow(2));
     db.exec("BEGIN IMMEDIATE");
@@ -270,7 +272,7 @@ TEST_F(LockedDatabase, RetryAfterTheLockIsReleasedPostsTheRowWhole) {
 }
 
 // Default skips the row: nothing of it stays, and the next row is posted.
-TEST_F(LockedDatabase, DefaultSkipsTheRowWithNothingOfIt) {
+TEST_P(LockedDatabase, DefaultSkipsTheRowWithNothingOfIt) {
     append(table, purchaseRow(1));
     append(table, purchaseRow(2));
     db.exec("BEGIN IMMEDIATE");
@@ -337,7 +339,7 @@ TEST_F(LockedDatabase, ADatabaseOutOfRoomIsAskedAboutThreeTimesNotOncePerDocumen
 }
 
 // Quit on the report ends the run with nothing of the row in the database.
-TEST_F(LockedDatabase, QuitLeavesNothingOfTheRow) {
+TEST_P(LockedDatabase, QuitLeavesNothingOfTheRow) {
     append(table, purchaseRow(1));
     db.exec("BEGIN IMMEDIATE");
     port.onReport = [&] { db.exec("COMMIT"); };
@@ -350,7 +352,7 @@ TEST_F(LockedDatabase, QuitLeavesNothingOfTheRow) {
 
 // A trigger of the database that rolls the whole transaction back refuses
 // the document: silently, with nothing of it kept, and the next row posts.
-TEST_F(LockedDatabase, ATriggerThatRollsBackRefusesTheWholeDocumentSilently) {
+TEST_P(LockedDatabase, ATriggerThatRollsBackRefusesTheWholeDocumentSilently) {
     db.exec("CREATE TRIGGER refuse_document BEFORE INSERT ON zel_vou WHEN NEW.tl = 'C' AND NEW.vou = 1 "
             "BEGIN SELECT RAISE(ROLLBACK, 'document refused'); END");
     append(table, purchaseRow(1));
@@ -363,5 +365,12 @@ TEST_F(LockedDatabase, ATriggerThatRollsBackRefusesTheWholeDocumentSilently) {
     EXPECT_EQ(after.expectWholeDocuments(), 1);
     EXPECT_FALSE(vars.OCON->inTransaction());
 }
+
+const auto kSchemas = ::testing::Values(demo::Schema::Demo, demo::Schema::OtherProgram);
+const auto kSchemaName = [](const auto& info) {
+    return std::string(info.param == demo::Schema::Demo ? "Demo" : "OtherProgram");
+};
+INSTANTIATE_TEST_SUITE_P(Schemas, WholeDocument, kSchemas, kSchemaName);
+INSTANTIATE_TEST_SUITE_P(Schemas, LockedDatabase, kSchemas, kSchemaName);
 
 }  // namespace

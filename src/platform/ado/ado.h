@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -83,10 +84,52 @@ public:
     void RollbackTrans();
     bool inTransaction() const;
 
-    // A posting writes thousands of small transactions. Between these two
-    // calls the write-ahead log of an SQLite file is checkpointed only when it
-    // has grown large, and endImport checkpoints it once; every commit stays
-    // as durable as outside an import. Nothing on other databases.
+    // Several units of work under one commit: inside a transaction on an
+    // SQLite file opened natively, a part is a savepoint that the unit's
+    // statements run under, so the unit can be undone alone while the units
+    // before it stand. canKeepParts is false elsewhere (each unit then needs
+    // a transaction of its own). undoPart leaves the transaction standing and
+    // forgets a failure of the part's own statements; it throws Error when
+    // the database no longer holds the transaction.
+    bool canKeepParts() const;
+    void beginPart();
+    void keepPart();
+    void undoPart();
+
+    // What became of the open transaction's statements: all stand (Standing),
+    // one failed for a cause other than a refusal and CommitTrans would throw
+    // it (Broken), or the database rolled the whole transaction back (Lost).
+    enum class TransactionState { Standing, Broken, Lost };
+    TransactionState transactionState() const;
+
+    // On an SQLite file opened natively: a number that changes whenever
+    // another connection, of this program or any other, has committed a
+    // change to the file since this connection last looked; its own commits
+    // leave it as it is. Nothing on other databases.
+    std::optional<std::int64_t> dataVersion();
+
+    // An index that statements of the program need so as not to read a whole
+    // table at each run: its name (the program's own), its table and its
+    // keys in order (columns, or expressions of plain SQLite's own
+    // functions).
+    struct IndexNeed {
+        std::string name;
+        std::string table;
+        std::vector<std::string> keys;
+    };
+    // On an SQLite file opened natively: creates, in one transaction, each
+    // needed index that no index of its table already serves, and returns
+    // the names created. A table or column the file lacks, or a file that
+    // cannot be written, creates none of them and is no failure: the
+    // statements give the same results without them. Nothing on other
+    // databases.
+    std::vector<std::string> addIndexes(const std::vector<IndexNeed>& needs);
+
+    // A posting writes many transactions. Between these two calls the
+    // write-ahead log of an SQLite file that keeps one is checkpointed only
+    // when it has grown large, and endImport checkpoints it once; every
+    // commit stays as durable as outside an import. Nothing on other
+    // databases.
     void beginImport();
     void endImport();
     // Statements prepared on this connection since it opened; a text run again

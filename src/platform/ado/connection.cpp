@@ -118,12 +118,18 @@ void Connection::Impl::open(const std::string& connectionString) {
         }
         this->handle = handle;
         applyBusyTimeout();
-        // A posting commits once per document. A write-ahead log with normal
-        // syncing keeps each commit cheap without risking the file: after a
-        // crash or a power cut the database is whole, at worst without its
-        // last commits.
-        sqlite3_exec(handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        // The file keeps the journal it came with: a company database often
+        // sits in a shared folder, where a write-ahead log does not work
+        // across machines. Where the file already keeps a write-ahead log,
+        // normal syncing keeps each commit cheap without risking the file:
+        // after a crash or a power cut the database is whole, at worst
+        // without its last commits. A rollback journal keeps SQLite's full
+        // syncing, without which a power cut could damage the file.
+        if (journalMode() == "wal") sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        // The savepoints the statements of a transaction run under keep what
+        // they would undo in memory: a document's worth of pages, which in a
+        // temporary file would be written out again for every document.
+        sqlite3_exec(handle, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     }
 }
 
@@ -136,7 +142,9 @@ void Connection::Impl::close() {
         }
     }
     statements.clear();
-    for (SqliteStmt* own : {&begin, &commit, &rollback, &savepoint, &release, &rollbackTo}) own->reset();
+    for (SqliteStmt* own : {&begin, &commit, &rollback, &savepoint, &release, &rollbackTo, &partBegin, &partRelease,
+                            &partRollbackTo, &dataVersion})
+        own->reset();
     handle = nullptr;
     if (!name.isEmpty()) {
         if (db.isOpen()) db.close();

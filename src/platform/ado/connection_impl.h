@@ -52,9 +52,15 @@ struct Connection::Impl {
     // database gave them. Undoes the statement alone where the transaction
     // still stands.
     void statementFailed(Error::Cause cause, const std::string& why);
+    // The journal mode the file keeps, in lower case ("delete", "wal", ...);
+    // empty when it cannot be read.
+    std::string journalMode();
     void beginTransaction();
     void commitTransaction();
     void rollbackTransaction();
+    void beginPart();
+    void keepPart();
+    void undoPart();
 
     Route route;
     QString name;
@@ -70,6 +76,8 @@ struct Connection::Impl {
     bool transactionLost = false;        // the database rolled it back
     std::optional<Error> transactionBroken;  // a statement failed for a cause other than a refusal
     SqliteStmt begin, commit, rollback, savepoint, release, rollbackTo;
+    SqliteStmt partBegin, partRelease, partRollbackTo, dataVersion;
+    bool inPart = false;
 };
 
 // Throws the Error of the last failure on an SQLite handle, with its cause.

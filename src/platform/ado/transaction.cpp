@@ -64,6 +64,7 @@ void Connection::Impl::beginTransaction() {
     transaction = true;
     transactionLost = false;
     transactionBroken.reset();
+    inPart = false;
 }
 
 void Connection::Impl::commitTransaction() {
@@ -90,11 +91,40 @@ void Connection::Impl::commitTransaction() {
         throw;
     }
     transaction = false;
+    inPart = false;
+}
+
+void Connection::Impl::beginPart() {
+    if (!transaction || !handle)
+        throw Error("No transaction that keeps parts is open on this connection.", Error::Cause::Failure);
+    if (inPart) throw Error("A part is already open in this transaction.", Error::Cause::Failure);
+    if (transactionLost) throw Error("The database rolled the transaction back.", Error::Cause::Failure);
+    runOwn(partBegin, "SAVEPOINT part");
+    inPart = true;
+}
+
+void Connection::Impl::keepPart() {
+    if (!inPart) return;
+    inPart = false;
+    if (transactionLost || sqlite3_get_autocommit(handle)) return;
+    runOwn(partRelease, "RELEASE part");
+}
+
+void Connection::Impl::undoPart() {
+    if (!inPart) return;
+    inPart = false;
+    if (transactionLost || sqlite3_get_autocommit(handle))
+        throw Error("The database rolled the transaction back.", Error::Cause::Failure);
+    runOwn(partRollbackTo, "ROLLBACK TO part");
+    runOwn(partRelease, "RELEASE part");
+    // what failed was the part's own, and it is undone
+    transactionBroken.reset();
 }
 
 void Connection::Impl::rollbackTransaction() {
     if (!transaction) return;
     transaction = false;
+    inPart = false;
     transactionLost = false;
     transactionBroken.reset();
     if (!handle) {
@@ -123,6 +153,17 @@ void Connection::endImport() {
     // a reader of another program may hold part of the log: what it holds
     // goes at a later checkpoint
     sqlite3_wal_checkpoint_v2(impl_->handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+bool Connection::canKeepParts() const { return impl_->isOpen && impl_->handle != nullptr; }
+void Connection::beginPart() { impl_->beginPart(); }
+void Connection::keepPart() { impl_->keepPart(); }
+void Connection::undoPart() { impl_->undoPart(); }
+
+Connection::TransactionState Connection::transactionState() const {
+    if (impl_->transactionLost) return TransactionState::Lost;
+    if (impl_->transactionBroken) return TransactionState::Broken;
+    return TransactionState::Standing;
 }
 
 void Connection::BeginTrans() { impl_->beginTransaction(); }

@@ -111,4 +111,66 @@ TEST_F(Transactions, ALockedDatabaseIsBusyAfterTheWait) {
     EXPECT_EQ(count("SELECT count(*) FROM zel_pc WHERE rut = 'T9'"), 1);
 }
 
+// Several units of work under one commit: a part undone goes alone, the parts
+// before and after it stand, and nobody sees any of them before the commit.
+TEST_F(Transactions, APartIsUndoneAloneAndTheOthersShareTheCommit) {
+    ASSERT_TRUE(conn->canKeepParts());
+    conn->BeginTrans();
+    for (const char* rut : {"T1", "T2", "T3"}) {
+        conn->beginPart();
+        run("INSERT INTO zel_pc (rut, rs) VALUES (?, ?)", {std::string(rut), std::string("part")});
+        run("UPDATE zel_plan SET debe01 = debe01 + 1 WHERE cuenta = ?", {std::string("6011")});
+        if (std::string(rut) == "T2")
+            conn->undoPart();
+        else
+            conn->keepPart();
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM zel_pc WHERE rut LIKE 'T%'"), 0);
+    EXPECT_EQ(conn->transactionState(), ado::Connection::TransactionState::Standing);
+    conn->CommitTrans();
+    EXPECT_EQ(count("SELECT count(*) FROM zel_pc WHERE rut IN ('T1', 'T3')"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM zel_pc WHERE rut = 'T2'"), 0);
+    EXPECT_EQ(count("SELECT debe01 FROM zel_plan WHERE cuenta = '6011'"), 2);
+}
+
+// The transaction tells what became of its statements: a refusal leaves it
+// standing; a failure of the database itself breaks it, until the part that
+// failed is undone; a database that rolls it back has lost it, and then no
+// part can be undone.
+TEST_F(Transactions, ItsStateTellsARefusalFromAFailureAndALoss) {
+    using State = ado::Connection::TransactionState;
+    otherExec("CREATE TRIGGER refuse BEFORE INSERT ON zel_pc WHEN NEW.rut = 'NO' BEGIN SELECT RAISE(ABORT, 'no'); END");
+    otherExec("CREATE TRIGGER lose BEFORE INSERT ON zel_pc WHEN NEW.rut = 'LOSE' "
+              "BEGIN SELECT RAISE(ROLLBACK, 'lost'); END");
+    conn->BeginTrans();
+    conn->beginPart();
+    run("INSERT INTO zel_pc (rut, rs) VALUES (?, ?)", {std::string("K1"), std::string("kept")});
+    EXPECT_THROW(run("INSERT INTO zel_pc (rut, rs) VALUES (?, ?)", {std::string("NO"), std::string("x")}), ado::Error);
+    EXPECT_EQ(conn->transactionState(), State::Standing);
+    conn->keepPart();
+
+    // no room in the file: the database fails
+    run("PRAGMA max_page_count = " + std::to_string(count("PRAGMA page_count")));
+    conn->beginPart();
+    try {
+        run("INSERT INTO zel_pc (rut, rs) VALUES (?, ?)", {std::string("FULL"), std::string(200000, 'x')});
+        ADD_FAILURE() << "a value larger than the room left went in";
+    } catch (const ado::Error& e) {
+        EXPECT_EQ(e.cause(), ado::Error::Cause::Failure) << e.what();
+    }
+    run("PRAGMA max_page_count = 1000000");
+    ASSERT_EQ(conn->transactionState(), State::Broken);
+    conn->undoPart();
+    EXPECT_EQ(conn->transactionState(), State::Standing);
+
+    conn->beginPart();
+    EXPECT_THROW(run("INSERT INTO zel_pc (rut, rs) VALUES (?, ?)", {std::string("LOSE"), std::string("x")}), ado::Error);
+    // the database rolled the whole transaction back, K1 with it
+    EXPECT_EQ(conn->transactionState(), State::Lost);
+    EXPECT_THROW(conn->undoPart(), ado::Error);
+    conn->CommitTrans();
+    EXPECT_FALSE(conn->inTransaction());
+    EXPECT_EQ(count("SELECT count(*) FROM zel_pc WHERE rut IN ('K1', 'FULL', 'LOSE')"), 0);
+}
+
 }  // namespace
