@@ -10,7 +10,7 @@
 // back).
 #include <functional>
 
-#include "startup/context.h"
+#include "core/context.h"
 
 namespace dalvo {
 

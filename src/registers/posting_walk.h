@@ -8,8 +8,8 @@
 #include <functional>
 #include <string_view>
 
+#include "core/context.h"
 #include "platform/dbf/table.h"
-#include "startup/context.h"
 
 namespace dalvo {
 

@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/context.h"
 #include "platform/rt/date.h"
-#include "startup/context.h"
 
 namespace dalvo {
 
