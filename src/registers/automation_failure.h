@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
+#include "core/context.h"
 #include "platform/excel/application.h"
-#include "startup/context.h"
 
 namespace dalvo {
 

@@ -27,8 +27,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/context.h"
 #include "registers/posting_line_numbering.h"
-#include "startup/context.h"
 
 namespace dalvo {
 

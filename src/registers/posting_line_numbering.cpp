@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "registers/posting_line_key.h"
-#include "startup/csql.h"
+#include "core/csql.h"
 
 namespace dalvo {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/ado/ado.h"
-#include "startup/context.h"
+#include "core/context.h"
 
 namespace dalvo {
 

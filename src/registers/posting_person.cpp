@@ -1,6 +1,6 @@
 #include "registers/posting_person.h"
 
-#include "startup/csql.h"
+#include "core/csql.h"
 
 namespace dalvo {
 

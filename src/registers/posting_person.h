@@ -2,8 +2,8 @@
 // The person insert that follows the voucher lines of every register row: the
 // row's supplier or customer into zel_pc, with no lookup before it. A person
 // already there (or any other refusal) is discarded without a message.
+#include "core/context.h"
 #include "platform/dbf/table.h"
-#include "startup/context.h"
 
 namespace dalvo {
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string_view>
 
+#include "core/context.h"
 #include "platform/dbf/table.h"
 #include "registers/posting_line_numbering.h"
-#include "startup/context.h"
 
 namespace dalvo {
 

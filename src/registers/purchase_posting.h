@@ -2,7 +2,7 @@
 // Posting of the purchase register: every row of the work table compraxls as
 // an expense line, an IGV line, an other-taxes line when the row names an
 // other-taxes account, and a payable line, then the supplier into zel_pc.
-#include "startup/context.h"
+#include "core/context.h"
 
 namespace dalvo {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The register imports: the workbook copied into the work table, then every
 // row posted into the company database.
-#include "startup/context.h"
+#include "core/context.h"
 
 namespace dalvo {
 

@@ -2,7 +2,7 @@
 // Posting of the sales register: every row of the work table ventaxls as a
 // receivable line, an IGV line, an other-taxes line when the row names an
 // other-taxes account, and an income line, then the customer into zel_pc.
-#include "startup/context.h"
+#include "core/context.h"
 
 namespace dalvo {
 

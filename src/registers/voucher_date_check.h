@@ -5,9 +5,9 @@
 // moved, and the lines and the totals would no longer agree.
 #include <string_view>
 
+#include "core/context.h"
 #include "platform/dbf/table.h"
 #include "platform/rt/date.h"
-#include "startup/context.h"
 
 namespace dalvo {
 

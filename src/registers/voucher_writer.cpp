@@ -6,11 +6,11 @@
 #include <exception>
 #include <type_traits>
 
+#include "core/csql.h"
 #include "registers/posting_line_key.h"
 #include "registers/posting_line_numbering.h"
 #include "registers/posting_month.h"
 #include "registers/posting_rounding.h"
-#include "startup/csql.h"
 
 namespace dalvo {
 namespace {

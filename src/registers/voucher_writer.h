@@ -9,9 +9,9 @@
 #include <variant>
 #include <vector>
 
+#include "core/context.h"
 #include "platform/rt/date.h"
 #include "registers/posting_line_numbering.h"
-#include "startup/context.h"
 
 namespace dalvo {
 

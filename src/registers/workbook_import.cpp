@@ -53,7 +53,7 @@ bool tableStep(Context& ctx, std::string_view verb, std::string_view name, Opera
     });
 }
 
-// Step 3: the work table closed wherever it is open, created anew and opened
+// The work table closed wherever it is open, created anew and opened
 // exclusively under its name as the current table.
 dbf::Table* recreateWorkTable(Context& ctx, const RegisterLayout& layout) {
     const std::string name(layout.workTable);
@@ -132,16 +132,15 @@ excel::CellValue readCell(Context& ctx, const excel::Worksheet& sheet, int row, 
 bool importWorkbook(Context& ctx, const RegisterLayout& layout) {
     const std::string base(layout.workbookBase);
 
-    // 1. Entry test.
+    // Nothing is imported without the register's workbook.
     if (!workFolderHas(ctx.workFolder, base + ".xls") && !workFolderHas(ctx.workFolder, base + ".xlsx")) {
         rt::MSGALERT(ctx.port, "Primero ingresar data en Excel");
         return false;
     }
 
-    // 2. Workbook path, without extension.
+    // The workbook's path without extension: opening finds its .xlsx or .xls.
     const std::string workbookPath = workbookFullName(ctx.workFolder, base);
 
-    // 3. Work table.
     dbf::Table* table = recreateWorkTable(ctx, layout);
     if (!table) return false;
     std::vector<BoundColumn> columns;
@@ -155,7 +154,7 @@ bool importWorkbook(Context& ctx, const RegisterLayout& layout) {
 
     std::string operation = "CreateObject(\"Excel.Application\")";
     try {
-        // 4. Spreadsheet application, workbook, active sheet, row count.
+        // Spreadsheet application, workbook, active sheet, row count.
         std::unique_ptr<excel::Application> application = excel::Application::create();
         operation = "Workbooks:Open(\"" + workbookPath + "\")";
         application->open(workbookPath);
@@ -164,7 +163,7 @@ bool importWorkbook(Context& ctx, const RegisterLayout& layout) {
         operation = "UsedRange:Rows:Count";
         const int rowCount = sheet.usedRangeRowCount();
 
-        // 5. Rows from 2 up to the row count, until column A is empty or
+        // Rows from 2 up to the row count, until column A is empty or
         // begins with "FIN".
         operation = "Cells:Value";
         for (int row = 2; row <= rowCount; ++row) {
@@ -177,7 +176,7 @@ bool importWorkbook(Context& ctx, const RegisterLayout& layout) {
                 const excel::CellValue value =
                     readCell(ctx, sheet, row, column, column == 1 ? first : sheet.cell(row, column));
                 if (value.kind == excel::Kind::Empty || columns[c].field < 0) continue;
-                // 6. The text made from the value, stored by the field rule.
+                // The text made from the value, stored by the field rule.
                 tableStep(ctx, "replace", columns[c].column->field, [&] {
                     if (storeDirectly(*table, columns[c], value)) return;
                     const std::optional<std::string> text = cellText(value, columns[c].column->numberRule);
@@ -186,7 +185,7 @@ bool importWorkbook(Context& ctx, const RegisterLayout& layout) {
             }
         }
 
-        // 7. The application quits; the workbook is neither saved nor closed.
+        // The application quits; the workbook is neither saved nor closed.
         operation = "Quit";
         application->quit();
     } catch (const excel::Error& e) {

@@ -2,8 +2,8 @@
 // The first half of the register imports I_COMPRA, I_VENTA and I_CND: copies
 // the register's workbook from the working folder into its work table, one
 // record per sheet row, through the spreadsheet application.
+#include "core/context.h"
 #include "registers/register_layout.h"
-#include "startup/context.h"
 
 namespace dalvo {
 

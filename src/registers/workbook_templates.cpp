@@ -1,10 +1,10 @@
 #include "registers/workbook_templates.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/excel/application.h"
-#include "platform/kit/active_window.h"
 #include "platform/win/shell.h"
 #include "registers/workbook_path.h"
 #include "registers/automation_failure.h"
@@ -12,9 +12,9 @@
 namespace dalvo {
 namespace {
 
-// Steps 3 to 8: a new workbook with the header row and the widths, saved
-// under the extension-less full name; the application quits. A failing
-// automation call ends the run (Quit only).
+// A new workbook with the header row and the widths, saved under the
+// extension-less full name; the application quits. A failing automation call
+// ends the run (Quit only).
 void writeTemplate(Context& ctx, const RegisterLayout& layout) {
     std::string operation = "CreateObject(\"excel.application\")";
     try {
@@ -52,15 +52,15 @@ void writeTemplate(Context& ctx, const RegisterLayout& layout) {
 }  // namespace
 
 void writeAndOpenTemplate(Context& ctx, const RegisterLayout& layout) {
-    // 1. The owner window of the shell call, taken before anything else.
-    const std::intptr_t owner = kit::GetActiveWindow();
+    // The owner window of the shell call, taken before anything else.
+    const std::intptr_t owner = ctx.port.activeWindow();
 
-    // 2. A workbook of the register already there is only opened, unchanged.
+    // A workbook of the register already there is only opened, unchanged.
     const std::string base(layout.workbookBase);
     if (!workFolderHas(ctx.workFolder, base + ".xlsx") && !workFolderHas(ctx.workFolder, base + ".xls"))
         writeTemplate(ctx, layout);
 
-    // 9. Open it for the user; the result is not looked at.
+    // Open it for the user; the result is not looked at.
     win::ShellExecute(ctx.port,
                       win::ShellRequest{owner, "open", "excel.exe", std::string(layout.shellParameter), "", 1});
 }

@@ -3,8 +3,8 @@
 // register yet, write an empty one with the register's header row and column
 // widths; then open the register's workbook for the user in the desktop's
 // spreadsheet program. They show no message of their own.
+#include "core/context.h"
 #include "registers/register_layout.h"
-#include "startup/context.h"
 
 namespace dalvo {
 

@@ -68,7 +68,7 @@ std::string connectionString(const std::string& databasePath) {
 bool RUTAFILES(Context& ctx, CompanyNamePanel* panel) {
     rt::Routine routine(ctx.errors, "RUTAFILES");
 
-    // 1-2. The local copies are closed and recreated empty.
+    // The local copies are closed and recreated empty.
     ctx.areas.close("plan");
     ctx.areas.close("pc");
     CREATMP(ctx);
@@ -79,22 +79,22 @@ bool RUTAFILES(Context& ctx, CompanyNamePanel* panel) {
     // folder ("Compañía") in its own way.
     const std::string path = win::fileSystemPath(trim(record.servidor) + "\\" + datos);
 
-    // 3. A database path that names a missing file. Letter case does not
-    //    matter, as on the Windows file system the company list comes from.
+    // A database path that names a missing file. Letter case does not
+    // matter, as on the Windows file system the company list comes from.
     const std::optional<std::filesystem::path> onDisk = win::findPathIgnoringCase(path);
     if (endsWithMdb(path) && !onDisk) {
         rt::MSGALERT(ctx.port, "LA RUTA NO EXISTE, NO ESTA AUTORIZADO A CREAR EMPRESAS");
         return false;
     }
-    // 4. A file that is not an Access database.
+    // A file that is not an Access database.
     if (!endsWithMdb(datos)) {
         rt::MSGALERT(ctx.port, "Tiene que seleccionar una base de datos Acces");
         return false;
     }
 
-    // 5-6. The new connection and command replace the previous ones. The
-    //    file opened is the one found on disk; the path stays as the list
-    //    writes it when that names the file exactly.
+    // The new connection and command replace the previous ones. The
+    // file opened is the one found on disk; the path stays as the list
+    // writes it when that names the file exactly.
     const bool exact = onDisk && *onDisk == win::toNativePath(path);
     const std::string connection = connectionString(exact || !onDisk ? path : onDisk->string());
     ctx.vars.OCON = std::make_shared<ado::Connection>();
@@ -106,24 +106,22 @@ bool RUTAFILES(Context& ctx, CompanyNamePanel* panel) {
         ctx.errors.fatal({rt::ErrorKind::Automation, "ADO", 1001, error.what(), win::utf8ToCp437(connection)});
     }
 
-    // 7.
     ctx.vars.MRUTA = trim(ctx.vars.CRUTA);
 
-    // 8.
+    // The local copies filled from the company just opened.
     LLENAXPLAN(ctx);
     LLENAXPC(ctx);
     // The company is accepted: its chart and persons have been read. Only
     // now may the file get the indexes the posting needs.
     addPostingIndexes(*ctx.vars.OCON);
 
-    // 9. Both copies stay open exclusively until the next opening.
+    // Both copies stay open exclusively until the next opening.
     ctx.areas.open("plan", ctx.workFolder / "zel_plan.dbf", {dbf::Share::Exclusive, false, true});
     ctx.areas.open("pc", ctx.workFolder / "zel_pc.dbf", {dbf::Share::Exclusive, false, true});
 
-    // 10.
     ctx.vars.NOMCIA = trim(record.des);
 
-    // 11. Each opening adds its own label; the panel shows the newest.
+    // Each opening adds its own label; the panel shows the newest.
     if (panel) panel->addCompanyNameLabel(ctx.vars.NOMCIA);
     return true;
 }

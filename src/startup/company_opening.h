@@ -3,7 +3,7 @@
 // path checks, connection, local copies, the company's name.
 #include <string>
 
-#include "startup/context.h"
+#include "core/context.h"
 
 namespace dalvo {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <variant>
 
+#include "core/csql.h"
 #include "platform/dbf/table_step.h"
 #include "platform/rt/xbase_text.h"
-#include "startup/csql.h"
 
 namespace dalvo {
 namespace {
@@ -123,14 +123,14 @@ bool putInPlace(Context& ctx, const std::filesystem::path& made, const std::file
 }
 
 bool fill(Context& ctx, const CopySpec& spec) {
-    // 1. The fixed query; its result set stands on its first row.
+    // The fixed query; its result set stands on its first row.
     CSQL(ctx, spec.query);
     const auto file = ctx.workFolder / (std::string(spec.file) + ".dbf");
     const auto made = madeBeside(ctx, spec);
     const std::string name(spec.file);
     const std::vector<dbf::TagKey> otherTags = tagsOfOtherPrograms(ctx, file, spec);
 
-    // 2-5. The copy is made from nothing, its table and its index, so nothing
+    // The copy is made from nothing, its table and its index, so nothing
     // of an earlier run (a damaged file above all) is read again. A failure
     // of the engine goes to the error report; Default leaves the copy as the
     // creation left it.
@@ -163,12 +163,12 @@ bool fill(Context& ctx, const CopySpec& spec) {
         if (!carried) return leave();
     }
 
-    // 6. Open again shared, with the first tag as the controlling order.
+    // Open again shared, with the first tag as the controlling order.
     ctx.areas.close(spec.alias);
     table = ctx.areas.open(spec.alias, made, {dbf::Share::Shared, false, true});
     if (!table) return leave();
 
-    // 7. One record per row; every append keeps the tags current.
+    // One record per row; every append keeps the tags current.
     std::vector<int> fields;
     fields.reserve(spec.columns.size());
     for (const char* column : spec.columns) fields.push_back(table->fieldIndex(column));
@@ -184,7 +184,7 @@ bool fill(Context& ctx, const CopySpec& spec) {
         rows->MoveNext();
     }
 
-    // 8. Written out and closed, then put in the place of the old copy.
+    // Written out and closed, then put in the place of the old copy.
     if (!dbf::tableStep(ctx.errors, "close " + name, [&] { table->flush(); })) return leave();
     ctx.areas.close(spec.alias);
     if (!putInPlace(ctx, made, file, name)) return leave();

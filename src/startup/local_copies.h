@@ -4,8 +4,8 @@
 // at every company opening, each with its structural index of two tags. A
 // copy is made from nothing beside its place and then put there, so that one
 // left damaged by a kill or a full disk is simply made again.
+#include "core/context.h"
 #include "platform/dbf/table.h"
-#include "startup/context.h"
 
 namespace dalvo {
 

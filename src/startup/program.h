@@ -6,9 +6,9 @@
 // with a scripted one. A QApplication must exist.
 #include <functional>
 
+#include "core/context.h"
 #include "platform/kit/resources.h"
 #include "platform/rt/user_port.h"
-#include "startup/context.h"
 #include "startup/start_up.h"
 
 namespace dalvo {

@@ -30,38 +30,37 @@ std::optional<int> BWCCREGISTER(Context& ctx, std::intptr_t module) {
 int MAIN(Context& ctx, kit::Resources& resources, const StartupHooks& hooks) {
     rt::Routine routine(ctx.errors, "MAIN");
 
-    // 1. Dates are written and read as dd/mm/yyyy, century epoch 1900, for the
-    //    whole run (rt::Date).
-    // 2. Records marked deleted are hidden from every table access.
+    // Dates are written and read as dd/mm/yyyy, century epoch 1900, for the
+    // whole run (rt::Date), so nothing is set for them here. Records marked
+    // deleted are hidden from every table access.
     ctx.areas.setHideDeleted(true);
 
-    // 3. Resource libraries; the second replaces the first as the current one.
+    // Resource libraries; the second replaces the first as the current one.
     resources.SETRESOURCES("BWCC32.DLL");
     resources.SETRESOURCES("vantix2.DLL");
 
-    // 4. Custom controls for the bitmap source; the result is not used.
+    // Custom controls for the bitmap source; the result is not used.
     BWCCREGISTER(ctx, resources.GETRESOURCES());
 
-    // 5. Process-wide variables and their first values.
+    // Process-wide variables and their first values.
     ctx.vars = ProcessVariables{};
     ctx.vars.CRUTA = win::folderNoDrive(ctx.workFolder);
     ctx.vars.NOMCIA.assign(1, ' ');
 
-    // 6. The company list is required, under that name in any letter case.
+    // The company list is required, under that name in any letter case.
     const auto companyList = win::findFileIgnoringCase(ctx.workFolder, "empresa.zel");
     if (!companyList) {
         rt::MSGALERT(ctx.port, "TIENE QUE COPIAR EL ARCHIVO EMPRESA.ZEL DE LA CARPETA TALVORA1617", " ");
         return 0;
     }
 
-    // 7. Shared with the accounting system, kept open for the whole run. A
-    //    list held by another program fails quietly here.
+    // Shared with the accounting system, kept open for the whole run. A
+    // list held by another program fails quietly here.
     ctx.areas.open("emp", *companyList, {dbf::Share::Shared, false, false});
 
-    // 8. The first company; refused, the program ends without a window.
+    // The first company; refused, the program ends without a window.
     if (!RUTAFILES(ctx, nullptr)) return 0;
 
-    // 9. Fonts.
     auto fonts = std::make_unique<StartupFonts>();
     fonts->heading = QFont(QStringLiteral("Segoe UI Light"));
     fonts->heading.setPixelSize(60);
@@ -70,22 +69,22 @@ int MAIN(Context& ctx, kit::Resources& resources, const StartupHooks& hooks) {
     fonts->list.setPixelSize(30);
     fonts->list.setBold(true);
 
-    // 10-11. The main window, maximized.
+    // The main window, maximized.
     auto window = std::make_unique<kit::MainWindow>(QColor(0, 0, 0), QColor(0, 0, 128));
     window->maximize();
 
-    // 12. The tile panel.
+    // The tile panel.
     if (hooks.buildPanel) rt::runGuarded(ctx.errors, "BUILDMETROPANEL", [&] { hooks.buildPanel(*window, *fonts); });
 
-    // 13. The event loop runs until the main window is closed, or until a Quit
-    //     chosen inside a tile's action closes it (kit::runGuardedAction).
+    // The event loop runs until the main window is closed, or until a Quit
+    // chosen inside a tile's action closes it (kit::runGuardedAction).
     ctx.errors.setEventLoopRunning(true);
     window->activateMaximized();
     ctx.errors.setEventLoopRunning(false);
 
-    // 14. Fonts and window released; every table is closed as the process ends.
-    //     Quit chosen in an error report inside a tile's action ended the loop:
-    //     the run ends with its exit code.
+    // Fonts and window released; every table is closed as the process ends.
+    // Quit chosen in an error report inside a tile's action ended the loop:
+    // the run ends with its exit code.
     std::optional<int> quitCode = ctx.errors.pendingQuit();
     if (!quitCode) quitCode = window->quitCode();
     fonts.reset();

@@ -8,9 +8,9 @@
 
 #include <QFont>
 
+#include "core/context.h"
 #include "platform/kit/main_window.h"
 #include "platform/kit/resources.h"
-#include "startup/context.h"
 
 namespace dalvo {
 

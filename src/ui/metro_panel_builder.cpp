@@ -9,7 +9,7 @@
 #include "platform/win/shell.h"
 #include "registers/register_imports.h"
 #include "registers/workbook_templates.h"
-#include "startup/company_chooser.h"
+#include "ui/company_chooser.h"
 #include "ui/company_name_label.h"
 #include "ui/review_windows.h"
 
@@ -29,32 +29,31 @@ void BUILDMETROPANEL(Context& ctx, kit::MainWindow& window, const StartupFonts& 
                      const kit::Resources& resources) {
     rt::Routine routine(ctx.errors, "BUILDMETROPANEL");
 
-    // 1. The active window, the main window just maximized, owns the guide.
+    // The active window, the main window just maximized, owns the guide.
     const std::intptr_t owner = kit::GetActiveWindow();
 
-    // 2-3. The panel, hidden until step 9; the company-name label's font is
-    //      made with the label (CompanyNameLabel).
+    // The panel stays hidden until its tiles are in place; the company-name
+    // label's font is made with the label (CompanyNameLabel).
     auto* panel = new kit::MetroPanel(&window, ctx.screen, QStringLiteral("Dalvo 1617"), QColor(0, 128, 0),
                                       QColor(255, 255, 255));
 
-    // 4. Settings.
     panel->setDesignMode(false);
     panel->setMetroTop(250);
     panel->setMetroMargin(100);
     panel->setButtonSize(110);
     panel->setSliderTop(170);
 
-    // 5. The background picture, stretched to the panel.
+    // The background picture, stretched to the panel.
     panel->setBackground(pictures.load(ctx.workFolder / "lego.png"));
 
-    // 6. Every wheel event of the main window slides the panel.
+    // Every wheel event of the main window slides the panel.
     window.setMouseWheelHandler([panel](int delta) { panel->mouseWheel(delta); });
 
-    // 7. The open company's name.
+    // The open company's name.
     auto companyName = std::make_shared<CompanyNameLabel>(*panel);
     companyName->addStartUpLabel(ctx.vars.NOMCIA);
 
-    // 8. The tiles, in their order.
+    // The tiles, in their order.
     auto picture = [&](const char* file) { return pictures.load(ctx.workFolder / file); };
     const QColor white(255, 255, 255);
     using kit::Corner;
@@ -102,7 +101,7 @@ void BUILDMETROPANEL(Context& ctx, kit::MainWindow& window, const StartupFonts& 
         }),
         QColor(128, 0, 128), "guia.bmp", Corner::TopRight, "");
 
-    // 9. Laid out, the background stretched, shown.
+    // Laid out, the background stretched, shown.
     panel->showPanel();
 }
 

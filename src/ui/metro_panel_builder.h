@@ -1,10 +1,10 @@
 #pragma once
 // The tile panel on the main window: the one place from which the user starts
 // every function of the program.
+#include "core/context.h"
 #include "platform/kit/main_window.h"
 #include "platform/kit/pictures.h"
 #include "platform/kit/resources.h"
-#include "startup/context.h"
 #include "startup/start_up.h"
 
 namespace dalvo {

@@ -3,7 +3,7 @@
 // with a read-only grid of every row and a bar that prints the grid, exports
 // it to a new workbook and closes the window. Opening one returns at once;
 // any number can be open beside the tile panel.
-#include "startup/context.h"
+#include "core/context.h"
 
 namespace kit {
 class BrowseGrid;

@@ -10,7 +10,7 @@
 #include "registers/posting_document_transaction.h"
 #include "registers/posting_line_numbering.h"
 #include "registers/purchase_posting.h"
-#include "startup/csql.h"
+#include "core/csql.h"
 #include "support/context_fixture.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/context.h"
 #include "demo_schema.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/jet_sqlite.h"
@@ -26,7 +27,6 @@
 #include "platform/rt/date.h"
 #include "registers/register_layout.h"
 #include "registers/voucher_writer.h"
-#include "startup/context.h"
 #include "support/context_fixture.h"
 
 namespace posting_test {

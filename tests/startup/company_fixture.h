@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "demo_schema.h"
 #include "platform/ado/ado.h"
-#include "startup/context.h"
 #include "support/context_fixture.h"
 
 namespace testing_support {

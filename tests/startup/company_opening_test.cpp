@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "company_fixture.h"
+#include "core/csql.h"
 #include "startup/company_opening.h"
-#include "startup/csql.h"
 #include "platform/win/cp437.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "company_fixture.h"
+#include "core/csql.h"
 #include "startup/company_opening.h"
-#include "startup/csql.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // user port, for tests of the system's routines.
 #include <memory>
 
+#include "core/context.h"
 #include "platform/dbf/table.h"
 #include "platform/rt/error_handler.h"
-#include "startup/context.h"
 #include "support/fake_port.h"
 #include "support/temp_dir.h"
 

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/kit/active_window.h"
 #include "platform/win/cp437.h"
 
 namespace kit {
@@ -59,6 +60,8 @@ rt::ErrorChoice QtUserPort::errorReport(const rt::ErrorDialog& report) {
     dialog.exec();  // closing the dialog by its frame counts as Quit
     return choice;
 }
+
+std::intptr_t QtUserPort::activeWindow() { return GetActiveWindow(); }
 
 namespace {
 

@@ -1,8 +1,9 @@
 #pragma once
 // Everything the program tells or asks the user passes through UserPort:
-// warning boxes, the run-time error report's choice and documents handed to
-// the desktop. The program installs the Qt implementation; tests install a
-// recording one and script the answers.
+// warning boxes, the run-time error report's choice, documents handed to the
+// desktop and the window that owns what is shown next. The program installs
+// the Qt implementation; tests install a recording one and script the answers.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ public:
     // offered; Retry and Default only where the dialog allows them. The button
     // that opens the report in a text editor does not end the dialog.
     virtual ErrorChoice errorReport(const ErrorDialog& dialog) = 0;
+
+    // The handle of the window the user is working in, which owns what the
+    // program shows next; 0 when there is none, as in a port without windows.
+    virtual std::intptr_t activeWindow() { return 0; }
 
     // Documents handed to the desktop: win::DocumentOpener::openDocument.
 };

@@ -6,9 +6,9 @@
 // record, which stays there afterwards.
 #include <QWidget>
 
+#include "core/context.h"
 #include "platform/kit/pictures.h"
 #include "startup/company_opening.h"
-#include "startup/context.h"
 #include "startup/start_up.h"
 
 namespace dalvo {

@@ -11,12 +11,12 @@
 #include <fstream>
 #include <functional>
 
-#include "company_fixture.h"
 #include "platform/kit/image_view.h"
 #include "platform/kit/table_list.h"
-#include "startup/company_chooser.h"
+#include "startup/company_fixture.h"
 #include "support/gui_application.h"
 #include "support/startup_fonts.h"
+#include "ui/company_chooser.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/context.h"
 #include "platform/ado/ado.h"
-#include "startup/context.h"
 
 namespace dalvo {
 

@@ -1,4 +1,4 @@
-#include "startup/csql.h"
+#include "core/csql.h"
 
 namespace dalvo {
 

@@ -1,4 +1,4 @@
-#include "startup/company_chooser.h"
+#include "ui/company_chooser.h"
 
 #include <optional>
 
@@ -32,8 +32,8 @@ void SELCOMPANY(Context& ctx, CompanyNamePanel* panel, const StartupFonts& fonts
                 QWidget* mainWindow) {
     rt::Routine routine(ctx.errors, "SELCOMPANY");
 
-    // 1. No caption, no border; over the main window, as wide as the
-    //    full-screen client area and 100 pixels taller.
+    // No caption, no border; over the main window, as wide as the
+    // full-screen client area and 100 pixels taller.
     QDialog dialog(mainWindow, Qt::Dialog | Qt::FramelessWindowHint);
     QPalette colours = dialog.palette();
     colours.setColor(QPalette::Window, kDialogBackground);
@@ -44,7 +44,7 @@ void SELCOMPANY(Context& ctx, CompanyNamePanel* panel, const StartupFonts& fonts
     const QSize size(ctx.screen.fullScreenWidth, ctx.screen.fullScreenHeight + 100);
     dialog.setGeometry(QRect(topLeft, size));
 
-    // 2. The title, transparent, sized to its text.
+    // The title, transparent, sized to its text.
     auto* title = new QLabel(QStringLiteral("Empresas"), &dialog);
     title->setFont(fonts.heading);
     QPalette titleColours = title->palette();
@@ -66,11 +66,11 @@ void SELCOMPANY(Context& ctx, CompanyNamePanel* panel, const StartupFonts& fonts
         dialog.accept();
     };
 
-    // 3. The picture at its own size; a click opens the highlighted company.
+    // The picture at its own size; a click opens the highlighted company.
     auto* picture = new kit::ImageView(pictures.load(ctx.workFolder / "back.png"), QPoint(240, 320), size, &dialog);
     picture->setClickHandler(openHighlighted);
 
-    // 4-7. The list over the company list, with the focus; Enter opens.
+    // The list over the company list, with the focus; Enter opens.
     if (dbf::Table* companies = ctx.areas.get("emp")) {
         auto* list = new kit::TableList(*companies, listColours(), fonts.list, &dialog);
         list->setGeometry(56, 98, 496, 200);
@@ -84,7 +84,7 @@ void SELCOMPANY(Context& ctx, CompanyNamePanel* panel, const StartupFonts& fonts
     // The title's lower edge reaches into the list's heading: keep the word whole.
     title->raise();
 
-    // 8. Modal, not centred; Esc closes it.
+    // Modal, not centred; Esc closes it.
     dialog.exec();
     if (quit) throw *quit;
 }
