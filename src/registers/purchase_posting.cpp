@@ -3,6 +3,7 @@
 #include "registers/posting_document.h"
 #include "registers/posting_rounding.h"
 #include "registers/posting_walk.h"
+#include "registers/register_layout.h"
 
 namespace dalvo {
 namespace {
@@ -77,7 +78,7 @@ void postRow(Context& ctx, const dbf::Table& row, std::string_view mmesv, Purcha
 }  // namespace
 
 void postPurchases(Context& ctx, PurchaseSums sums) {
-    walkWorkTable(ctx, "compraxls", [sums](Context& c, const dbf::Table& row, std::string_view mmesv) {
+    walkWorkTable(ctx, purchaseRegister().workTable, [sums](Context& c, const dbf::Table& row, std::string_view mmesv) {
         postRow(c, row, mmesv, sums);
     });
 }
