@@ -201,7 +201,9 @@ dbf::Structure structureOf(const Fields& fields) {
     std::sort(amounts.begin(), amounts.end(), [](const RegisterField* a, const RegisterField* b) {
         return amountRank(a->name) < amountRank(b->name);
     });
-    const auto asField = [](const RegisterField& f) { return dbf::Field{std::string(f.name), f.type, f.width, f.decimals}; };
+    const auto asField = [](const RegisterField& f) {
+        return dbf::Field{std::string(f.name), f.type, f.width, f.decimals};
+    };
     dbf::Structure structure;
     structure.reserve(fields.size());
     bool amountsPlaced = false;
@@ -253,7 +255,8 @@ RegisterLayout layoutOf(std::string_view workbookBase, std::string_view shellPar
     for (const RegisterField& field : fields) {
         if (!field.header.empty())
             layout.columns.push_back({field.header, field.name, field.numberRule, field.fieldRule});
-        if (!field.reviewHeader.empty()) layout.reviewColumns.push_back({field.reviewHeader, field.name, field.reviewRule});
+        if (!field.reviewHeader.empty())
+            layout.reviewColumns.push_back({field.reviewHeader, field.name, field.reviewRule});
     }
     layout.structure = structureOf(fields);
     layout.templateWidths = templateWidthsUpTo(static_cast<int>(layout.columns.size()));

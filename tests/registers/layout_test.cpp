@@ -190,7 +190,9 @@ TEST(RegisterLayout, FieldsFitTheValuesTheImportWrites) {
                 case FieldRule::Text:
                 case FieldRule::UpperText:
                     EXPECT_EQ(f->type, 'C') << f->name;
-                    if (column.numberRule == NumberRule::TwoDigits) EXPECT_GE(f->width, 2) << f->name;
+                    if (column.numberRule == NumberRule::TwoDigits) {
+                        EXPECT_GE(f->width, 2) << f->name;
+                    }
                     break;
             }
         }
