@@ -3,6 +3,7 @@
 #include "registers/posting_document.h"
 #include "registers/posting_rounding.h"
 #include "registers/posting_walk.h"
+#include "registers/register_layout.h"
 
 namespace dalvo {
 namespace {
@@ -78,7 +79,7 @@ void postRow(Context& ctx, LineNumbering& numbering, const dbf::Table& row, std:
 }  // namespace
 
 void postPurchases(Context& ctx, PurchaseSums sums) {
-    walkWorkTable(ctx, "compraxls",
+    walkWorkTable(ctx, purchaseRegister().workTable,
                   [sums](Context& c, LineNumbering& numbering, const dbf::Table& row, std::string_view mmesv) {
                       postRow(c, numbering, row, mmesv, sums);
                   });

@@ -1,11 +1,222 @@
 #include "registers/register_layout.h"
 
+#include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <string>
 
 #include "platform/rt/xbase_text.h"
 
 namespace dalvo {
 namespace {
+
+// One field of a register: the work-table field, the workbook column that
+// fills it and the review column that shows it. A field without a header is
+// filled by no column; one without a review header is not shown. A register
+// lists its fields in the workbook's column order, which the review follows.
+struct RegisterField {
+    std::string_view name;
+    char type;
+    int width;
+    int decimals;
+    std::string_view header;
+    NumberRule numberRule;
+    FieldRule fieldRule;
+    std::string_view reviewHeader;
+    ReviewRule reviewRule;
+};
+
+using Fields = std::vector<RegisterField>;
+
+constexpr NumberRule kWhole = NumberRule::Whole;
+constexpr NumberRule kTwoDigits = NumberRule::TwoDigits;
+constexpr NumberRule kDecimals2 = NumberRule::Decimals2;
+constexpr NumberRule kDecimals7 = NumberRule::Decimals7;
+constexpr FieldRule kText = FieldRule::Text;
+constexpr FieldRule kUpper = FieldRule::UpperText;
+constexpr FieldRule kNumber = FieldRule::Number;
+constexpr FieldRule kDate = FieldRule::Date;
+constexpr ReviewRule kShown = ReviewRule::AsStored;
+constexpr ReviewRule kShownDate = ReviewRule::Date;
+constexpr ReviewRule kAmount = ReviewRule::Amount;
+
+// The month text of the voucher date, which no column fills.
+constexpr std::string_view kMonthField = "mesv";
+
+// The work table keeps its amount fields in this order in both registers,
+// whatever order the workbook shows them in.
+constexpr std::array<std::string_view, 9> kAmountFieldOrder = {"neto",  "neto2", "neto3", "neto4", "neto5",
+                                                               "igv",   "neto6", "neto7", "neto8"};
+
+// Both registers begin with the voucher, the document and the person's code.
+Fields voucherAndDocument() {
+    return {
+        {kMonthField, 'C', 2, 0, "", kWhole, kText, "Mes", kShown},
+        {"t", 'C', 2, 0, "Vou.Origen ", kTwoDigits, kText, "O.", kShown},
+        {"vou", 'N', 5, 0, "Vou.Numero ", kWhole, kNumber, "Vou", ReviewRule::VoucherNumber},
+        {"fecha", 'D', 8, 0, "Vou.Fecha ", kDecimals2, FieldRule::DateAndMonth, "Fecha", kShownDate},
+        {"doc", 'C', 2, 0, "Doc ", kTwoDigits, kText, "Doc", kShown},
+        {"numero", 'C', 40, 0, "Numero ", kWhole, kText, "Numero", kShown},
+        {"fechad", 'D', 8, 0, "Fec.Doc ", kDecimals2, kDate, "F.Emision", kShownDate},
+        {"fechav", 'D', 8, 0, "Fec.Venc.", kDecimals2, kDate, "F.Vencimiento", kShownDate},
+        {"codigo", 'C', 15, 0, "Codigo  ", kWhole, kUpper, "Codigo", kShown},
+    };
+}
+
+// After the amounts: the currency, the exchange rate and the description.
+Fields currencyAndDescription() {
+    return {
+        {"moneda", 'C', 1, 0, "Moneda ", kDecimals2, kUpper, "M", kShown},
+        {"tc", 'N', 12, 7, "TC   ", kDecimals7, kNumber, "T/C", ReviewRule::ExchangeRate},
+        {"glosa", 'C', 60, 0, "Glosa", kDecimals2, kText, "Glosa", kShown},
+    };
+}
+
+// An account column: ten characters, as typed.
+RegisterField account(std::string_view name, std::string_view header, std::string_view reviewHeader) {
+    return {name, 'C', 10, 0, header, kWhole, kText, reviewHeader, kShown};
+}
+
+// The tax accounts, between each register's own counter account and total account.
+Fields taxAccounts() {
+    return {
+        account("ctaimp", "Cta IGV       ", "Cta Imp"),
+        account("ctaotr", "Cta O. Trib.  ", "Cta O.tri."),
+    };
+}
+
+// Cost centre, budget item and the referenced document.
+Fields references() {
+    return {
+        {"cc", 'C', 10, 0, "C.Costo     ", kWhole, kUpper, "C.Costo", kShown},
+        {"pre", 'C', 10, 0, "Presupuesto ", kWhole, kUpper, "Presupuesto", kShown},
+        {"rdoc", 'C', 2, 0, "R.Doc ", kTwoDigits, kText, "R.Doc.", kShown},
+        {"rnum", 'C', 40, 0, "R.numero  ", kWhole, kText, "R.Numero", kShown},
+        {"rfec", 'D', 8, 0, "R.Fecha  ", kDecimals2, kDate, "R.Fecha", kShownDate},
+    };
+}
+
+// The second document; the sales work table has its fields but no columns for them.
+Fields secondDocument() {
+    return {
+        {"snumero", 'C', 40, 0, "D.Numero   ", kWhole, kText, "D.Numero", kShown},
+        {"sfecha", 'D', 8, 0, "D.Fecha    ", kDecimals2, kDate, "D.Fecha", kShownDate},
+    };
+}
+
+// The person of the document.
+Fields person() {
+    return {
+        {"ruc", 'C', 15, 0, "RUC        ", kWhole, kText, "R.U.C.", kShown},
+        {"rs", 'C', 60, 0, "R.Social", kDecimals2, kText, "R.Social", kShown},
+        {"tipo", 'C', 1, 0, "Tipo", kWhole, kText, "Tipo", kShown},
+        {"tdoci", 'C', 1, 0, "Tip.Doc.Iden", kWhole, kText, "Tip.Doc:Iden", kShown},
+        {"mpago", 'C', 3, 0, "Medio de Pago", kWhole, kText, "Medio de Pago", kShown},
+        {"ape1", 'C', 20, 0, "Apellido 1   ", kDecimals2, kText, "Apellido 1 ", kShown},
+        {"ape2", 'C', 20, 0, "Apellido 2   ", kDecimals2, kText, "Apellido 2 ", kShown},
+        {"nombre", 'C', 20, 0, "Nombre       ", kDecimals2, kText, "Nombre     ", kShown},
+    };
+}
+
+// The same fields, filled by no column and not shown.
+Fields withoutColumns(Fields fields) {
+    for (RegisterField& field : fields) {
+        field.header = {};
+        field.reviewHeader = {};
+    }
+    return fields;
+}
+
+Fields joined(std::initializer_list<Fields> parts) {
+    Fields all;
+    for (const Fields& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// An amount: seventeen places with two decimals.
+RegisterField amount(std::string_view name, std::string_view header, std::string_view reviewHeader) {
+    return {name, 'N', 17, 2, header, kDecimals2, kNumber, reviewHeader, kAmount};
+}
+
+Fields purchaseFields() {
+    return joined({
+        voucherAndDocument(),
+        {
+            // Columns I to Q do not follow the work table's order of the amounts.
+            amount("neto", "B.I.O.G y E. (A) ", "B.I.O.G.(a)"),
+            amount("neto2", "B.I.O.G.y E. y NO GRA. (B) ", "B.I.O.G.no G.(b)"),
+            amount("neto5", "B.I.O.G.sin D.C.FIS(C) ", "B.I.O.G.sin D.C.F(c)"),
+            amount("neto6", "AD. NO GRAV. ", "Ad.no Grav."),
+            amount("neto8", "I.S.C.   ", "I.S.C."),
+            amount("igv", "IGV (A)  ", "I.G.V.(a)"),
+            amount("neto3", "IGV (B)  ", "I.G.V.(b)"),
+            amount("neto4", "IGV (C)  ", "I.G.V.(c)"),
+            amount("neto7", "OTROS TRIB.", "Otr.Trib."),
+        },
+        currencyAndDescription(),
+        {account("ctagto", "Cta Gastos    ", "Cta Gto")},
+        taxAccounts(),
+        {account("ctatot", "Cta x Pagar   ", "Cta x Pagar")},
+        references(),
+        secondDocument(),
+        person(),
+        {{"tbien", 'C', 1, 0, "T.Bien       ", kDecimals2, kText, "", kShown}},
+    });
+}
+
+Fields salesFields() {
+    return joined({
+        voucherAndDocument(),
+        {
+            amount("neto", "Valor Exp.  ", "Val.Exp.  "),
+            amount("neto2", "B.Imponible ", "B.Imp.    "),
+            amount("neto3", "Inafecto    ", "Inafecto  "),
+            amount("neto4", "Exonerado   ", "Exonerado "),
+            amount("neto5", "I.S.C.      ", "I.S.C.    "),
+            amount("igv", "IGV         ", "I.G.V.    "),
+            amount("neto6", "OTROS TRIB.", "Otr.Trib."),
+        },
+        currencyAndDescription(),
+        {account("ctaing", "Cta Ingreso   ", "Cta Ing")},
+        taxAccounts(),
+        {account("ctatot", "Cta x Cobrar  ", "Cta x Cobrar")},
+        references(),
+        withoutColumns(secondDocument()),
+        person(),
+    });
+}
+
+int amountRank(std::string_view name) {
+    const auto found = std::find(kAmountFieldOrder.begin(), kAmountFieldOrder.end(), name);
+    return found == kAmountFieldOrder.end() ? -1 : static_cast<int>(found - kAmountFieldOrder.begin());
+}
+
+// The work table's fields: the register's fields in their order, the amounts
+// together where the first of them stands, in the work table's order of
+// amounts.
+dbf::Structure structureOf(const Fields& fields) {
+    std::vector<const RegisterField*> amounts;
+    for (const RegisterField& field : fields)
+        if (amountRank(field.name) >= 0) amounts.push_back(&field);
+    std::sort(amounts.begin(), amounts.end(), [](const RegisterField* a, const RegisterField* b) {
+        return amountRank(a->name) < amountRank(b->name);
+    });
+    const auto asField = [](const RegisterField& f) {
+        return dbf::Field{std::string(f.name), f.type, f.width, f.decimals};
+    };
+    dbf::Structure structure;
+    structure.reserve(fields.size());
+    bool amountsPlaced = false;
+    for (const RegisterField& field : fields) {
+        if (amountRank(field.name) < 0) {
+            structure.push_back(asField(field));
+        } else if (!amountsPlaced) {
+            for (const RegisterField* a : amounts) structure.push_back(asField(*a));
+            amountsPlaced = true;
+        }
+    }
+    return structure;
+}
 
 // Column widths of a new register workbook, by column number, up to the
 // register's last column. Both registers use the same numbers over their own
@@ -34,189 +245,20 @@ std::vector<TemplateWidth> templateWidthsUpTo(int lastColumn) {
     return widths;
 }
 
-RegisterLayout makePurchaseRegister() {
+RegisterLayout layoutOf(std::string_view workbookBase, std::string_view shellParameter, std::string_view workTable,
+                        const Fields& fields) {
     RegisterLayout layout;
-    layout.workbookBase = "compraAPP";
-    layout.shellParameter = "compraAPP";
-    layout.workTable = "compraxls";
-    layout.monthField = "mesv";
-    // Header text, field, number rule, field rule (trailing note: the column and
-    // the header length); columns A to AN. The amount
-    // columns I to Q do not fill the amount fields in field order.
-    layout.columns = {
-        {"Vou.Origen ", "t", NumberRule::TwoDigits, FieldRule::Text},  // A 11
-        {"Vou.Numero ", "vou", NumberRule::Whole, FieldRule::Number},  // B 11
-        {"Vou.Fecha ", "fecha", NumberRule::Decimals2, FieldRule::DateAndMonth},  // C 10
-        {"Doc ", "doc", NumberRule::TwoDigits, FieldRule::Text},  // D 4
-        {"Numero ", "numero", NumberRule::Whole, FieldRule::Text},  // E 7
-        {"Fec.Doc ", "fechad", NumberRule::Decimals2, FieldRule::Date},  // F 8
-        {"Fec.Venc.", "fechav", NumberRule::Decimals2, FieldRule::Date},  // G 9
-        {"Codigo  ", "codigo", NumberRule::Whole, FieldRule::UpperText},  // H 8
-        {"B.I.O.G y E. (A) ", "neto", NumberRule::Decimals2, FieldRule::Number},  // I 17
-        {"B.I.O.G.y E. y NO GRA. (B) ", "neto2", NumberRule::Decimals2, FieldRule::Number},  // J 27
-        {"B.I.O.G.sin D.C.FIS(C) ", "neto5", NumberRule::Decimals2, FieldRule::Number},  // K 23
-        {"AD. NO GRAV. ", "neto6", NumberRule::Decimals2, FieldRule::Number},  // L 13
-        {"I.S.C.   ", "neto8", NumberRule::Decimals2, FieldRule::Number},  // M 9
-        {"IGV (A)  ", "igv", NumberRule::Decimals2, FieldRule::Number},  // N 9
-        {"IGV (B)  ", "neto3", NumberRule::Decimals2, FieldRule::Number},  // O 9
-        {"IGV (C)  ", "neto4", NumberRule::Decimals2, FieldRule::Number},  // P 9
-        {"OTROS TRIB.", "neto7", NumberRule::Decimals2, FieldRule::Number},  // Q 11
-        {"Moneda ", "moneda", NumberRule::Decimals2, FieldRule::UpperText},  // R 7
-        {"TC   ", "tc", NumberRule::Decimals7, FieldRule::Number},  // S 5
-        {"Glosa", "glosa", NumberRule::Decimals2, FieldRule::Text},  // T 5
-        {"Cta Gastos    ", "ctagto", NumberRule::Whole, FieldRule::Text},  // U 14
-        {"Cta IGV       ", "ctaimp", NumberRule::Whole, FieldRule::Text},  // V 14
-        {"Cta O. Trib.  ", "ctaotr", NumberRule::Whole, FieldRule::Text},  // W 14
-        {"Cta x Pagar   ", "ctatot", NumberRule::Whole, FieldRule::Text},  // X 14
-        {"C.Costo     ", "cc", NumberRule::Whole, FieldRule::UpperText},  // Y 12
-        {"Presupuesto ", "pre", NumberRule::Whole, FieldRule::UpperText},  // Z 12
-        {"R.Doc ", "rdoc", NumberRule::TwoDigits, FieldRule::Text},  // AA 6
-        {"R.numero  ", "rnum", NumberRule::Whole, FieldRule::Text},  // AB 10
-        {"R.Fecha  ", "rfec", NumberRule::Decimals2, FieldRule::Date},  // AC 9
-        {"D.Numero   ", "snumero", NumberRule::Whole, FieldRule::Text},  // AD 11
-        {"D.Fecha    ", "sfecha", NumberRule::Decimals2, FieldRule::Date},  // AE 11
-        {"RUC        ", "ruc", NumberRule::Whole, FieldRule::Text},  // AF 11
-        {"R.Social", "rs", NumberRule::Decimals2, FieldRule::Text},  // AG 8
-        {"Tipo", "tipo", NumberRule::Whole, FieldRule::Text},  // AH 4
-        {"Tip.Doc.Iden", "tdoci", NumberRule::Whole, FieldRule::Text},  // AI 12
-        {"Medio de Pago", "mpago", NumberRule::Whole, FieldRule::Text},  // AJ 13
-        {"Apellido 1   ", "ape1", NumberRule::Decimals2, FieldRule::Text},  // AK 13
-        {"Apellido 2   ", "ape2", NumberRule::Decimals2, FieldRule::Text},  // AL 13
-        {"Nombre       ", "nombre", NumberRule::Decimals2, FieldRule::Text},  // AM 13
-        {"T.Bien       ", "tbien", NumberRule::Decimals2, FieldRule::Text},  // AN 13
-    };
-    layout.structure = {
-        {"mesv", 'C', 2, 0},
-        {"t", 'C', 2, 0},
-        {"vou", 'N', 5, 0},
-        {"fecha", 'D', 8, 0},
-        {"doc", 'C', 2, 0},
-        {"numero", 'C', 40, 0},
-        {"fechad", 'D', 8, 0},
-        {"fechav", 'D', 8, 0},
-        {"codigo", 'C', 15, 0},
-        {"neto", 'N', 17, 2},
-        {"neto2", 'N', 17, 2},
-        {"neto3", 'N', 17, 2},
-        {"neto4", 'N', 17, 2},
-        {"neto5", 'N', 17, 2},
-        {"igv", 'N', 17, 2},
-        {"neto6", 'N', 17, 2},
-        {"neto7", 'N', 17, 2},
-        {"neto8", 'N', 17, 2},
-        {"moneda", 'C', 1, 0},
-        {"tc", 'N', 12, 7},
-        {"glosa", 'C', 60, 0},
-        {"ctagto", 'C', 10, 0},
-        {"ctaimp", 'C', 10, 0},
-        {"ctaotr", 'C', 10, 0},
-        {"ctatot", 'C', 10, 0},
-        {"cc", 'C', 10, 0},
-        {"pre", 'C', 10, 0},
-        {"rdoc", 'C', 2, 0},
-        {"rnum", 'C', 40, 0},
-        {"rfec", 'D', 8, 0},
-        {"snumero", 'C', 40, 0},
-        {"sfecha", 'D', 8, 0},
-        {"ruc", 'C', 15, 0},
-        {"rs", 'C', 60, 0},
-        {"tipo", 'C', 1, 0},
-        {"tdoci", 'C', 1, 0},
-        {"mpago", 'C', 3, 0},
-        {"ape1", 'C', 20, 0},
-        {"ape2", 'C', 20, 0},
-        {"nombre", 'C', 20, 0},
-        {"tbien", 'C', 1, 0},
-    };
-    layout.templateWidths = templateWidthsUpTo(static_cast<int>(layout.columns.size()));
-    return layout;
-}
-
-RegisterLayout makeSalesRegister() {
-    RegisterLayout layout;
-    layout.workbookBase = "ventaAPP";
-    layout.shellParameter = "ventaapp";
-    layout.workTable = "ventaxls";
-    layout.monthField = "mesv";
-    // Columns A to AI, noted as above; no columns for the second document (snumero, sfecha
-    // stay blank) nor for the type of goods.
-    layout.columns = {
-        {"Vou.Origen ", "t", NumberRule::TwoDigits, FieldRule::Text},  // A 11
-        {"Vou.Numero ", "vou", NumberRule::Whole, FieldRule::Number},  // B 11
-        {"Vou.Fecha ", "fecha", NumberRule::Decimals2, FieldRule::DateAndMonth},  // C 10
-        {"Doc ", "doc", NumberRule::TwoDigits, FieldRule::Text},  // D 4
-        {"Numero ", "numero", NumberRule::Whole, FieldRule::Text},  // E 7
-        {"Fec.Doc ", "fechad", NumberRule::Decimals2, FieldRule::Date},  // F 8
-        {"Fec.Venc.", "fechav", NumberRule::Decimals2, FieldRule::Date},  // G 9
-        {"Codigo  ", "codigo", NumberRule::Whole, FieldRule::UpperText},  // H 8
-        {"Valor Exp.  ", "neto", NumberRule::Decimals2, FieldRule::Number},  // I 12
-        {"B.Imponible ", "neto2", NumberRule::Decimals2, FieldRule::Number},  // J 12
-        {"Inafecto    ", "neto3", NumberRule::Decimals2, FieldRule::Number},  // K 12
-        {"Exonerado   ", "neto4", NumberRule::Decimals2, FieldRule::Number},  // L 12
-        {"I.S.C.      ", "neto5", NumberRule::Decimals2, FieldRule::Number},  // M 12
-        {"IGV         ", "igv", NumberRule::Decimals2, FieldRule::Number},  // N 12
-        {"OTROS TRIB.", "neto6", NumberRule::Decimals2, FieldRule::Number},  // O 11
-        {"Moneda ", "moneda", NumberRule::Decimals2, FieldRule::UpperText},  // P 7
-        {"TC   ", "tc", NumberRule::Decimals7, FieldRule::Number},  // Q 5
-        {"Glosa", "glosa", NumberRule::Decimals2, FieldRule::Text},  // R 5
-        {"Cta Ingreso   ", "ctaing", NumberRule::Whole, FieldRule::Text},  // S 14
-        {"Cta IGV       ", "ctaimp", NumberRule::Whole, FieldRule::Text},  // T 14
-        {"Cta O. Trib.  ", "ctaotr", NumberRule::Whole, FieldRule::Text},  // U 14
-        {"Cta x Cobrar  ", "ctatot", NumberRule::Whole, FieldRule::Text},  // V 14
-        {"C.Costo     ", "cc", NumberRule::Whole, FieldRule::UpperText},  // W 12
-        {"Presupuesto ", "pre", NumberRule::Whole, FieldRule::UpperText},  // X 12
-        {"R.Doc ", "rdoc", NumberRule::TwoDigits, FieldRule::Text},  // Y 6
-        {"R.numero  ", "rnum", NumberRule::Whole, FieldRule::Text},  // Z 10
-        {"R.Fecha  ", "rfec", NumberRule::Decimals2, FieldRule::Date},  // AA 9
-        {"RUC        ", "ruc", NumberRule::Whole, FieldRule::Text},  // AB 11
-        {"R.Social", "rs", NumberRule::Decimals2, FieldRule::Text},  // AC 8
-        {"Tipo", "tipo", NumberRule::Whole, FieldRule::Text},  // AD 4
-        {"Tip.Doc.Iden", "tdoci", NumberRule::Whole, FieldRule::Text},  // AE 12
-        {"Medio de Pago", "mpago", NumberRule::Whole, FieldRule::Text},  // AF 13
-        {"Apellido 1   ", "ape1", NumberRule::Decimals2, FieldRule::Text},  // AG 13
-        {"Apellido 2   ", "ape2", NumberRule::Decimals2, FieldRule::Text},  // AH 13
-        {"Nombre       ", "nombre", NumberRule::Decimals2, FieldRule::Text},  // AI 13
-    };
-    layout.structure = {
-        {"mesv", 'C', 2, 0},
-        {"t", 'C', 2, 0},
-        {"vou", 'N', 5, 0},
-        {"fecha", 'D', 8, 0},
-        {"doc", 'C', 2, 0},
-        {"numero", 'C', 40, 0},
-        {"fechad", 'D', 8, 0},
-        {"fechav", 'D', 8, 0},
-        {"codigo", 'C', 15, 0},
-        {"neto", 'N', 17, 2},
-        {"neto2", 'N', 17, 2},
-        {"neto3", 'N', 17, 2},
-        {"neto4", 'N', 17, 2},
-        {"neto5", 'N', 17, 2},
-        {"igv", 'N', 17, 2},
-        {"neto6", 'N', 17, 2},
-        {"moneda", 'C', 1, 0},
-        {"tc", 'N', 12, 7},
-        {"glosa", 'C', 60, 0},
-        {"ctaing", 'C', 10, 0},
-        {"ctaimp", 'C', 10, 0},
-        {"ctaotr", 'C', 10, 0},
-        {"ctatot", 'C', 10, 0},
-        {"cc", 'C', 10, 0},
-        {"pre", 'C', 10, 0},
-        {"rdoc", 'C', 2, 0},
-        {"rnum", 'C', 40, 0},
-        {"rfec", 'D', 8, 0},
-        {"snumero", 'C', 40, 0},
-        {"sfecha", 'D', 8, 0},
-        {"ruc", 'C', 15, 0},
-        {"rs", 'C', 60, 0},
-        {"tipo", 'C', 1, 0},
-        {"tdoci", 'C', 1, 0},
-        {"mpago", 'C', 3, 0},
-        {"ape1", 'C', 20, 0},
-        {"ape2", 'C', 20, 0},
-        {"nombre", 'C', 20, 0},
-    };
+    layout.workbookBase = workbookBase;
+    layout.shellParameter = shellParameter;
+    layout.workTable = workTable;
+    layout.monthField = kMonthField;
+    for (const RegisterField& field : fields) {
+        if (!field.header.empty())
+            layout.columns.push_back({field.header, field.name, field.numberRule, field.fieldRule});
+        if (!field.reviewHeader.empty())
+            layout.reviewColumns.push_back({field.reviewHeader, field.name, field.reviewRule});
+    }
+    layout.structure = structureOf(fields);
     layout.templateWidths = templateWidthsUpTo(static_cast<int>(layout.columns.size()));
     return layout;
 }
@@ -224,12 +266,12 @@ RegisterLayout makeSalesRegister() {
 }  // namespace
 
 const RegisterLayout& purchaseRegister() {
-    static const RegisterLayout layout = makePurchaseRegister();
+    static const RegisterLayout layout = layoutOf("compraAPP", "compraAPP", "compraxls", purchaseFields());
     return layout;
 }
 
 const RegisterLayout& salesRegister() {
-    static const RegisterLayout layout = makeSalesRegister();
+    static const RegisterLayout layout = layoutOf("ventaAPP", "ventaapp", "ventaxls", salesFields());
     return layout;
 }
 

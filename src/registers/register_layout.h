@@ -1,10 +1,12 @@
 #pragma once
 // The fixed layout of a register: the workbook's columns in order (header
 // text, the work-table field that receives the column and the rules by which a
-// cell becomes that field's value), the work table's structure, the names of
-// the workbook and the work table, and the template's column widths. The
-// purchase and the sales register differ only in these tables; every routine
-// that reads, writes or shows a register follows them.
+// cell becomes that field's value), the work table's structure, the review
+// window's columns, the names of the workbook and the work table, and the
+// template's column widths. The purchase and the sales register differ only
+// in these tables; every routine that reads, writes or shows a register
+// follows them. Each register writes them as one list of its fields, from
+// which all of them are taken.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,21 @@ struct RegisterColumn {
     FieldRule fieldRule;
 };
 
+// How the review window shows a field.
+enum class ReviewRule {
+    AsStored,       // the stored characters, trailing blanks dropped
+    Date,           // "99/99/99": dd/mm/yyyy, the empty date as "  /  /    "
+    Amount,         // "@Z 99,999,999.99"
+    VoucherNumber,  // "@Z 9999"
+    ExchangeRate,   // "@Z 9999.9999"
+};
+
+struct ReviewColumn {
+    std::string_view header;  // blanks included
+    std::string_view field;   // work-table field shown
+    ReviewRule rule;
+};
+
 // A column width of the template: fitted to its header, or a set width.
 // Columns not listed keep the new workbook's default width.
 struct TemplateWidth {
@@ -52,6 +69,7 @@ struct RegisterLayout {
     std::string_view monthField;      // receives the month text of the voucher date
     std::vector<RegisterColumn> columns;  // from column A on
     dbf::Structure structure;             // the work table's fields, in order
+    std::vector<ReviewColumn> reviewColumns;    // the review window's, from the left
     std::vector<TemplateWidth> templateWidths;  // ascending column order
 };
 

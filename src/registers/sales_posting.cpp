@@ -3,6 +3,7 @@
 #include "registers/posting_document.h"
 #include "registers/posting_rounding.h"
 #include "registers/posting_walk.h"
+#include "registers/register_layout.h"
 
 namespace dalvo {
 namespace {
@@ -69,6 +70,6 @@ void postRow(Context& ctx, LineNumbering& numbering, const dbf::Table& row, std:
 
 }  // namespace
 
-void postSales(Context& ctx) { walkWorkTable(ctx, "ventaxls", postRow); }
+void postSales(Context& ctx) { walkWorkTable(ctx, salesRegister().workTable, postRow); }
 
 }  // namespace dalvo

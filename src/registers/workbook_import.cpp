@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dbf/table_step.h"
 #include "platform/excel/application.h"
 #include "platform/rt/msgalert.h"
 #include "registers/cell_text.h"
@@ -38,28 +39,13 @@ int decimalsOf(NumberRule rule) {
     return -1;
 }
 
-// A table-engine failure goes to the error handler; Retry repeats the
-// operation. Returns false when the user lets it fail (Default).
-template <typename Operation>
-bool tableStep(Context& ctx, std::string_view verb, std::string_view name, Operation operation) {
-    return rt::retryOrDefault(ctx.errors, [&]() -> std::optional<rt::RuntimeError> {
-        try {
-            operation();
-            return std::nullopt;
-        } catch (const dbf::Error& e) {
-            return rt::RuntimeError{rt::ErrorKind::Table, "DBFCDX", 0, e.what(),
-                                    std::string(verb) + " " + std::string(name), true, true};
-        }
-    });
-}
-
 // The work table closed wherever it is open, created anew and opened
 // exclusively under its name as the current table.
 dbf::Table* recreateWorkTable(Context& ctx, const RegisterLayout& layout) {
     const std::string name(layout.workTable);
     const std::filesystem::path file = ctx.workFolder / (name + ".dbf");
     ctx.areas.close(name);
-    if (!tableStep(ctx, "create", name, [&] { dbf::createTable(file, layout.structure); })) return nullptr;
+    if (!dbf::tableStep(ctx.errors, "create", name, [&] { dbf::createTable(file, layout.structure); })) return nullptr;
     dbf::Table* table = ctx.areas.open(name, file, dbf::OpenOptions{dbf::Share::Exclusive, false, false});
     if (table) ctx.areas.select(name);
     return table;
@@ -170,14 +156,14 @@ bool importWorkbook(Context& ctx, const RegisterLayout& layout) {
             const excel::CellValue first = sheet.cell(row, 1);
             if (first.kind == excel::Kind::Empty || endsRows(first)) break;
 
-            if (!tableStep(ctx, "append", layout.workTable, [&] { table->appendBlank(); })) break;
+            if (!dbf::tableStep(ctx.errors, "append", layout.workTable, [&] { table->appendBlank(); })) break;
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 const int column = static_cast<int>(c) + 1;
                 const excel::CellValue value =
                     readCell(ctx, sheet, row, column, column == 1 ? first : sheet.cell(row, column));
                 if (value.kind == excel::Kind::Empty || columns[c].field < 0) continue;
                 // The text made from the value, stored by the field rule.
-                tableStep(ctx, "replace", columns[c].column->field, [&] {
+                dbf::tableStep(ctx.errors, "replace", columns[c].column->field, [&] {
                     if (storeDirectly(*table, columns[c], value)) return;
                     const std::optional<std::string> text = cellText(value, columns[c].column->numberRule);
                     if (text) storeText(*table, columns[c], *text, value.kind == excel::Kind::Text, monthField);

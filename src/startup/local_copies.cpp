@@ -193,15 +193,7 @@ bool fill(Context& ctx, const CopySpec& spec) {
 
 void create(Context& ctx, const char* file, const dbf::Structure& structure) {
     const auto path = ctx.workFolder / (std::string(file) + ".dbf");
-    rt::retryOrDefault(ctx.errors, [&]() -> std::optional<rt::RuntimeError> {
-        try {
-            dbf::createTable(path, structure);
-            return std::nullopt;
-        } catch (const dbf::Error& error) {
-            return rt::RuntimeError{rt::ErrorKind::Table, "DBFCDX", 1004,
-                                    std::string("Create error: ") + error.what(), path.string(), true, true};
-        }
-    });
+    dbf::tableStep(ctx.errors, "create", file, [&] { dbf::createTable(path, structure); });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/kit/picture_format.h"
 #include "platform/kit/resources.h"
 #include "platform/rt/msgalert.h"
+#include "registers/register_layout.h"
 #include "ui/review_columns.h"
 #include "platform/win/find_file.h"
 
@@ -72,9 +73,9 @@ std::vector<kit::BrowseColumn> browseColumns(const std::vector<ReviewColumn>& co
     return out;
 }
 
-// Opening a review window, the same for both registers.
-void openReview(Context& ctx, const kit::Resources& resources, const std::string& alias,
-                const std::vector<ReviewColumn>& columns) {
+// Opening a review window over a register's work table, the same for both registers.
+void openReview(Context& ctx, const kit::Resources& resources, const RegisterLayout& layout) {
+    const std::string alias(layout.workTable);
     const std::optional<std::filesystem::path> found = win::findFileIgnoringCase(ctx.workFolder, alias + ".dbf");
     if (!found) {
         rt::MSGALERT(ctx.port, "Primero transferir data de Excel", "Alert");
@@ -90,7 +91,7 @@ void openReview(Context& ctx, const kit::Resources& resources, const std::string
     auto* window = new kit::BrowseWindow();
     window->maximize();
 
-    auto* grid = new kit::BrowseGrid(window, ctx.areas, alias, browseColumns(columns), ctx.port);
+    auto* grid = new kit::BrowseGrid(window, ctx.areas, alias, browseColumns(layout.reviewColumns), ctx.port);
     grid->setFont(font);
     grid->setGeometry(0, kGridTop, ctx.screen.fullScreenWidth, ctx.screen.fullScreenHeight - kGridHeightAllowance);
     grid->setFocus();
@@ -116,12 +117,12 @@ kit::ButtonBar* BRWBTNBAR(kit::BrowseGrid& grid, kit::BrowseWindow& window, cons
 
 void COMPRA33(Context& ctx, const kit::Resources& resources) {
     rt::Routine routine(ctx.errors, "COMPRA33");
-    openReview(ctx, resources, "compraxls", purchaseReviewColumns());
+    openReview(ctx, resources, purchaseRegister());
 }
 
 void VENTA33(Context& ctx, const kit::Resources& resources) {
     rt::Routine routine(ctx.errors, "VENTA33");
-    openReview(ctx, resources, "ventaxls", salesReviewColumns());
+    openReview(ctx, resources, salesRegister());
 }
 
 void COMPRA33(Context& ctx) { COMPRA33(ctx, ownResources()); }

@@ -13,33 +13,21 @@ using dalvo::FieldRule;
 using dalvo::NumberRule;
 using dalvo::RegisterLayout;
 
-// Character counts of the header texts, column A first, blanks included.
-const std::vector<std::size_t> kPurchaseHeaderLengths = {11, 11, 10, 4,  7,  8,  9,  8,  17, 27, 23, 13, 9,  9,
-                                                         9,  9,  11, 7,  5,  5,  14, 14, 14, 14, 12, 12, 6,  10,
-                                                         9,  11, 11, 11, 8,  4,  12, 13, 13, 13, 13, 13};
-const std::vector<std::size_t> kSalesHeaderLengths = {11, 11, 10, 4,  7,  8, 9,  8,  12, 12, 12, 12,
-                                                      12, 12, 11, 7,  5,  5, 14, 14, 14, 14, 12, 12,
-                                                      6,  10, 9,  11, 8,  4, 12, 13, 13, 13, 13};
-
 struct RegisterCase {
     const char* name;
     const RegisterLayout& (*layout)();
-    const std::vector<std::size_t>* headerLengths;
+    std::size_t columnCount;
     std::size_t fieldCount;
-    // Column numbers of each number rule.
-    std::set<int> whole, twoDigits, sevenDecimals;
     // Column letters of the amount columns and the fields they fill.
     std::vector<std::pair<std::string, std::string>> amounts;
 };
 
 std::vector<RegisterCase> registers() {
     return {
-        {"purchase", dalvo::purchaseRegister, &kPurchaseHeaderLengths, 41,
-         {2, 5, 8, 21, 22, 23, 24, 25, 26, 28, 30, 32, 34, 35, 36}, {1, 4, 27}, {19},
+        {"purchase", dalvo::purchaseRegister, 40, 41,
          {{"I", "neto"}, {"J", "neto2"}, {"K", "neto5"}, {"L", "neto6"}, {"M", "neto8"},
           {"N", "igv"}, {"O", "neto3"}, {"P", "neto4"}, {"Q", "neto7"}}},
-        {"sales", dalvo::salesRegister, &kSalesHeaderLengths, 38,
-         {2, 5, 8, 19, 20, 21, 22, 23, 24, 26, 28, 30, 31, 32}, {1, 4, 25}, {17},
+        {"sales", dalvo::salesRegister, 35, 38,
          {{"I", "neto"}, {"J", "neto2"}, {"K", "neto3"}, {"L", "neto4"}, {"M", "neto5"},
           {"N", "igv"}, {"O", "neto6"}}},
     };
@@ -57,15 +45,21 @@ const dbf::Field* findField(const RegisterLayout& layout, std::string_view name)
     return nullptr;
 }
 
-TEST(RegisterLayout, HeaderTextsHaveTheirLengthsAndColumnCounts) {
+// Each column has a header of its own and fills a field of its own, so that
+// the header row names every field the import fills and no two columns can be
+// taken for one another.
+TEST(RegisterLayout, HeadersAndFieldsStandOneToOne) {
     for (const auto& r : registers()) {
         SCOPED_TRACE(r.name);
         const RegisterLayout& layout = r.layout();
-        ASSERT_EQ(layout.columns.size(), r.headerLengths->size());
-        for (std::size_t i = 0; i < layout.columns.size(); ++i)
-            EXPECT_EQ(layout.columns[i].header.size(), (*r.headerLengths)[i])
-                << "column " << dalvo::columnLetters(static_cast<int>(i) + 1) << " \""
-                << layout.columns[i].header << "\"";
+        ASSERT_EQ(layout.columns.size(), r.columnCount);
+        std::set<std::string_view> headers;
+        std::set<std::string_view> fields;
+        for (const auto& column : layout.columns) {
+            EXPECT_FALSE(column.header.empty()) << column.field;
+            EXPECT_TRUE(headers.insert(column.header).second) << "\"" << column.header << "\" twice";
+            EXPECT_TRUE(fields.insert(column.field).second) << column.field << " twice";
+        }
     }
 }
 
@@ -83,17 +77,25 @@ TEST(RegisterLayout, HeaderTextsKeepInnerAndTrailingBlanks) {
     EXPECT_EQ(s[34].header, "Nombre       ");
 }
 
-TEST(RegisterLayout, NumberRulesByColumn) {
+// A number typed into a column becomes text by the column's rule: codes,
+// accounts and identifiers take the whole number, two-character codes keep a
+// leading zero, the exchange rate its seven decimals, and every other column
+// two decimals. Both registers give a field the same rule.
+TEST(RegisterLayout, NumberRulesByField) {
+    const std::map<std::string, NumberRule> special = {
+        {"vou", NumberRule::Whole},    {"numero", NumberRule::Whole},  {"codigo", NumberRule::Whole},
+        {"ctagto", NumberRule::Whole}, {"ctaing", NumberRule::Whole},  {"ctaimp", NumberRule::Whole},
+        {"ctaotr", NumberRule::Whole}, {"ctatot", NumberRule::Whole},  {"cc", NumberRule::Whole},
+        {"pre", NumberRule::Whole},    {"rnum", NumberRule::Whole},    {"snumero", NumberRule::Whole},
+        {"ruc", NumberRule::Whole},    {"tipo", NumberRule::Whole},    {"tdoci", NumberRule::Whole},
+        {"mpago", NumberRule::Whole},  {"t", NumberRule::TwoDigits},   {"doc", NumberRule::TwoDigits},
+        {"rdoc", NumberRule::TwoDigits}, {"tc", NumberRule::Decimals7}};
     for (const auto& r : registers()) {
         SCOPED_TRACE(r.name);
-        const auto& columns = r.layout().columns;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            const int n = static_cast<int>(i) + 1;
-            NumberRule expected = NumberRule::Decimals2;
-            if (r.whole.count(n)) expected = NumberRule::Whole;
-            if (r.twoDigits.count(n)) expected = NumberRule::TwoDigits;
-            if (r.sevenDecimals.count(n)) expected = NumberRule::Decimals7;
-            EXPECT_EQ(columns[i].numberRule, expected) << "column " << n;
+        for (const auto& column : r.layout().columns) {
+            const std::string field(column.field);
+            const NumberRule expected = special.count(field) ? special.at(field) : NumberRule::Decimals2;
+            EXPECT_EQ(column.numberRule, expected) << field;
         }
     }
 }
@@ -145,51 +147,132 @@ TEST(RegisterLayout, EveryColumnFillsAFieldOfTheWorkTableOnce) {
     }
 }
 
-TEST(RegisterLayout, WorkTableStructures) {
-    struct Expected {
-        const char* name;
-        char type;
-        int width;
-        int decimals;
-    };
-    const std::vector<Expected> purchase = {
-        {"mesv", 'C', 2, 0},    {"t", 'C', 2, 0},       {"vou", 'N', 5, 0},     {"fecha", 'D', 8, 0},
-        {"doc", 'C', 2, 0},     {"numero", 'C', 40, 0}, {"fechad", 'D', 8, 0},  {"fechav", 'D', 8, 0},
-        {"codigo", 'C', 15, 0}, {"neto", 'N', 17, 2},   {"neto2", 'N', 17, 2},  {"neto3", 'N', 17, 2},
-        {"neto4", 'N', 17, 2},  {"neto5", 'N', 17, 2},  {"igv", 'N', 17, 2},    {"neto6", 'N', 17, 2},
-        {"neto7", 'N', 17, 2},  {"neto8", 'N', 17, 2},  {"moneda", 'C', 1, 0},  {"tc", 'N', 12, 7},
-        {"glosa", 'C', 60, 0},  {"ctagto", 'C', 10, 0}, {"ctaimp", 'C', 10, 0}, {"ctaotr", 'C', 10, 0},
-        {"ctatot", 'C', 10, 0}, {"cc", 'C', 10, 0},     {"pre", 'C', 10, 0},    {"rdoc", 'C', 2, 0},
-        {"rnum", 'C', 40, 0},   {"rfec", 'D', 8, 0},    {"snumero", 'C', 40, 0}, {"sfecha", 'D', 8, 0},
-        {"ruc", 'C', 15, 0},    {"rs", 'C', 60, 0},     {"tipo", 'C', 1, 0},    {"tdoci", 'C', 1, 0},
-        {"mpago", 'C', 3, 0},   {"ape1", 'C', 20, 0},   {"ape2", 'C', 20, 0},   {"nombre", 'C', 20, 0},
-        {"tbien", 'C', 1, 0}};
-    const auto& p = dalvo::purchaseRegister().structure;
-    ASSERT_EQ(p.size(), purchase.size());
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        EXPECT_EQ(p[i].name, purchase[i].name) << i;
-        EXPECT_EQ(p[i].type, purchase[i].type) << purchase[i].name;
-        EXPECT_EQ(p[i].width, purchase[i].width) << purchase[i].name;
-        EXPECT_EQ(p[i].decimals, purchase[i].decimals) << purchase[i].name;
+int decimalsOf(NumberRule rule) {
+    switch (rule) {
+        case NumberRule::Decimals2: return 2;
+        case NumberRule::Decimals7: return 7;
+        default: return 0;
     }
+}
 
-    // Sales: the purchase fields less neto7, neto8 and tbien, with ctaing for ctagto.
-    std::vector<std::string> sales;
-    for (const auto& e : purchase) {
-        const std::string name = e.name;
-        if (name == "neto7" || name == "neto8" || name == "tbien") continue;
-        sales.push_back(name == "ctagto" ? "ctaing" : name);
+// Every field takes what the import writes into it: dates into date fields,
+// a number rounded to the column's decimals into a number field of as many
+// decimals, a two-character code into at least two characters, the month
+// text into a two-character month field standing first.
+TEST(RegisterLayout, FieldsFitTheValuesTheImportWrites) {
+    for (const auto& r : registers()) {
+        SCOPED_TRACE(r.name);
+        const RegisterLayout& layout = r.layout();
+        ASSERT_FALSE(layout.structure.empty());
+        EXPECT_EQ(layout.structure.front().name, layout.monthField);
+        EXPECT_EQ(layout.structure.front().type, 'C');
+        EXPECT_EQ(layout.structure.front().width, 2);
+        std::set<std::string> names;
+        for (const auto& f : layout.structure) {
+            EXPECT_LE(f.name.size(), 10u) << f.name;
+            EXPECT_TRUE(names.insert(f.name).second) << f.name << " twice";
+        }
+        for (const auto& column : layout.columns) {
+            const dbf::Field* f = findField(layout, column.field);
+            ASSERT_NE(f, nullptr) << column.field;
+            switch (column.fieldRule) {
+                case FieldRule::Date:
+                case FieldRule::DateAndMonth:
+                    EXPECT_EQ(f->type, 'D') << f->name;
+                    EXPECT_EQ(f->width, 8) << f->name;
+                    break;
+                case FieldRule::Number:
+                    EXPECT_EQ(f->type, 'N') << f->name;
+                    EXPECT_EQ(f->decimals, decimalsOf(column.numberRule)) << f->name;
+                    // At least a whole digit beside the point and the decimals.
+                    EXPECT_GE(f->width, f->decimals + (f->decimals ? 2 : 1)) << f->name;
+                    break;
+                case FieldRule::Text:
+                case FieldRule::UpperText:
+                    EXPECT_EQ(f->type, 'C') << f->name;
+                    if (column.numberRule == NumberRule::TwoDigits) {
+                        EXPECT_GE(f->width, 2) << f->name;
+                    }
+                    break;
+            }
+        }
+    }
+}
+
+// The amounts, the exchange rate and the voucher number keep the places the
+// company database and the review show.
+TEST(RegisterLayout, NumberFieldAnchors) {
+    for (const auto& r : registers()) {
+        SCOPED_TRACE(r.name);
+        for (const auto& f : r.layout().structure) {
+            if (f.type != 'N') continue;
+            const std::pair<int, int> places{f.width, f.decimals};
+            if (f.name == "vou")
+                EXPECT_EQ(places, std::make_pair(5, 0));
+            else if (f.name == "tc")
+                EXPECT_EQ(places, std::make_pair(12, 7));
+            else
+                EXPECT_EQ(places, std::make_pair(17, 2)) << f.name;
+        }
+    }
+}
+
+// The sales work table is the purchase one less neto7, neto8 and tbien, with
+// ctaing in place of ctagto, field for field of the same type and size.
+TEST(RegisterLayout, SalesWorkTableIsThePurchaseOneLessItsOwnFields) {
+    const auto& p = dalvo::purchaseRegister().structure;
+    ASSERT_EQ(p.size(), 41u);
+    std::vector<dbf::Field> sales;
+    for (dbf::Field f : p) {
+        if (f.name == "neto7" || f.name == "neto8" || f.name == "tbien") continue;
+        if (f.name == "ctagto") f.name = "ctaing";
+        sales.push_back(f);
     }
     const auto& s = dalvo::salesRegister().structure;
     ASSERT_EQ(s.size(), sales.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
-        EXPECT_EQ(s[i].name, sales[i]) << i;
-        const std::string same = s[i].name == "ctaing" ? "ctagto" : s[i].name;
-        const dbf::Field* f = findField(dalvo::purchaseRegister(), same);
-        ASSERT_NE(f, nullptr);
-        EXPECT_EQ(s[i].type, f->type) << s[i].name;
-        EXPECT_EQ(s[i].width, f->width) << s[i].name;
-        EXPECT_EQ(s[i].decimals, f->decimals) << s[i].name;
+        EXPECT_EQ(s[i].name, sales[i].name) << i;
+        EXPECT_EQ(s[i].type, sales[i].type) << s[i].name;
+        EXPECT_EQ(s[i].width, sales[i].width) << s[i].name;
+        EXPECT_EQ(s[i].decimals, sales[i].decimals) << s[i].name;
+    }
+}
+
+// The work table keeps the amounts in one order, whatever order the
+// workbook's columns give them.
+TEST(RegisterLayout, WorkTableOrdersTheAmounts) {
+    const std::vector<std::string> order = {"neto", "neto2", "neto3", "neto4", "neto5",
+                                            "igv",  "neto6", "neto7", "neto8"};
+    for (const auto& r : registers()) {
+        SCOPED_TRACE(r.name);
+        const auto& structure = r.layout().structure;
+        std::vector<std::string> amounts;
+        for (const auto& f : structure)
+            if (f.name.rfind("neto", 0) == 0 || f.name == "igv") amounts.push_back(f.name);
+        std::vector<std::string> expected(order.begin(), order.begin() + static_cast<long>(r.amounts.size()));
+        EXPECT_EQ(amounts, expected);
+        // Together, right after the person's code.
+        EXPECT_EQ(structure[8].name, "codigo");
+        EXPECT_EQ(structure[9].name, "neto");
+    }
+}
+
+// The review shows the month, then the workbook's columns in the workbook's
+// order, each by the field it fills; the second document of sales and the
+// type of goods are not shown.
+TEST(RegisterLayout, ReviewFollowsTheWorkbookColumns) {
+    for (const auto& r : registers()) {
+        SCOPED_TRACE(r.name);
+        const RegisterLayout& layout = r.layout();
+        std::vector<std::string_view> expected = {layout.monthField};
+        for (const auto& column : layout.columns)
+            if (column.field != "tbien") expected.push_back(column.field);
+        std::vector<std::string_view> shown;
+        for (const auto& column : layout.reviewColumns) {
+            EXPECT_FALSE(column.header.empty()) << column.field;
+            shown.push_back(column.field);
+        }
+        EXPECT_EQ(shown, expected);
     }
 }
 

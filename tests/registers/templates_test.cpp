@@ -188,16 +188,25 @@ INSTANTIATE_TEST_SUITE_P(
                       TemplateCase{"cnd", dalvo::EXCEL_CND, dalvo::purchaseRegister, "compraAPP.xlsx"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The column of a layout that fills `field`, 1-based; 0 when none does.
+int columnFilling(const dalvo::RegisterLayout& layout, std::string_view field) {
+    for (std::size_t c = 0; c < layout.columns.size(); ++c)
+        if (layout.columns[c].field == field) return static_cast<int>(c) + 1;
+    return 0;
+}
+
 TEST_F(WorkbookTemplates, SalesWidthThirtyIsOnTheIgvAccount) {
     dalvo::EXCEL_VENTA(f.ctx);
     const TemplateContent content = readWithOpenpyxl(f.dir / "ventaAPP.xlsx", f.dir.path());
-    ASSERT_TRUE(content.widths.count(20));
-    EXPECT_EQ(content.headers.at(20), "Cta IGV       ");
-    EXPECT_GE(content.widths.at(20), 30);
-    EXPECT_LT(content.widths.at(20), 31);
-    ASSERT_TRUE(content.widths.count(18));
-    EXPECT_EQ(content.headers.at(18), "Glosa");
-    EXPECT_LT(content.widths.at(18), 10);  // fitted to "Glosa"
+    const int account = columnFilling(dalvo::salesRegister(), "ctaimp");
+    ASSERT_TRUE(content.widths.count(account));
+    EXPECT_EQ(content.headers.at(account), "Cta IGV       ");
+    EXPECT_GE(content.widths.at(account), 30);
+    EXPECT_LT(content.widths.at(account), 31);
+    const int description = columnFilling(dalvo::salesRegister(), "glosa");
+    ASSERT_TRUE(content.widths.count(description));
+    EXPECT_EQ(content.headers.at(description), "Glosa");
+    EXPECT_LT(content.widths.at(description), 10);  // fitted to "Glosa"
 }
 
 struct ExistingCase {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <vector>
 
 #include "company_fixture.h"
 #include "platform/win/paths.h"
@@ -14,16 +15,46 @@ using testing_support::CompanyFixture;
 using testing_support::application;
 using testing_support::ClosingPanel;
 
-TEST(StartUp, WithoutTheCompanyListItSaysSoUnderABlankTitleAndEnds) {
+// Start-ups that end with one message and no window, each from the folder
+// its case leaves.
+struct EndingCase {
+    const char* label;
+    void (*prepare)(CompanyFixture& f);
+    const char* text;
+    const char* title;
+};
+
+TEST(StartUp, EachRefusalEndsWithItsMessageAndNoWindow) {
+    const std::vector<EndingCase> cases = {
+        {"no company list", [](CompanyFixture&) {},
+         "TIENE QUE COPIAR EL ARCHIVO EMPRESA.ZEL DE LA CARPETA TALVORA1617", " "},
+        {"first company's database missing",
+         [](CompanyFixture& f) {
+             testing_support::writeCompanyList(f.dir / "empresa.zel",
+                                               {{"Sin base", f.dir.path().string(), "NADA.MDB"}});
+         },
+         "LA RUTA NO EXISTE, NO ESTA AUTORIZADO A CREAR EMPRESAS", "Alert"},
+        {"first company's file no database",
+         [](CompanyFixture& f) {
+             testing_support::writeCompanyList(f.dir / "empresa.zel",
+                                               {{"Otra", f.dir.path().string(), "DEMO.TXT"}});
+         },
+         "Tiene que seleccionar una base de datos Acces", "Alert"},
+    };
     application();
-    CompanyFixture f;
-    kit::Resources resources;
-    ClosingPanel panel;
-    EXPECT_EQ(dalvo::MAIN(f.ctx, resources, panel.hooks()), 0);
-    EXPECT_EQ(panel.built, 0);
-    ASSERT_EQ(f.port.alerts.size(), 1u);
-    EXPECT_EQ(f.port.alerts[0].text, "TIENE QUE COPIAR EL ARCHIVO EMPRESA.ZEL DE LA CARPETA TALVORA1617");
-    EXPECT_EQ(f.port.alerts[0].title, " ");
+    for (const EndingCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        CompanyFixture f;
+        c.prepare(f);
+        kit::Resources resources;
+        ClosingPanel panel;
+        EXPECT_EQ(dalvo::MAIN(f.ctx, resources, panel.hooks()), 0);
+        EXPECT_EQ(panel.built, 0);
+        EXPECT_TRUE(f.port.errors.empty());
+        ASSERT_EQ(f.port.alerts.size(), 1u);
+        EXPECT_EQ(f.port.alerts[0].text, c.text);
+        EXPECT_EQ(f.port.alerts[0].title, c.title);
+    }
 }
 
 TEST(StartUp, OpensTheFirstLiveCompanyShowsTheWindowAndEndsWhenItCloses) {
@@ -44,18 +75,6 @@ TEST(StartUp, OpensTheFirstLiveCompanyShowsTheWindowAndEndsWhenItCloses) {
     EXPECT_TRUE(f.areas.isOpen("plan"));
     EXPECT_TRUE(f.areas.isOpen("pc"));
     EXPECT_TRUE(f.areas.hideDeleted());
-}
-
-TEST(StartUp, ARefusedFirstCompanyEndsWithoutAWindow) {
-    application();
-    CompanyFixture f;
-    testing_support::writeCompanyList(f.dir / "empresa.zel", {{"Sin base", f.dir.path().string(), "NADA.MDB"}});
-    kit::Resources resources;
-    ClosingPanel panel;
-    EXPECT_EQ(dalvo::MAIN(f.ctx, resources, panel.hooks()), 0);
-    EXPECT_EQ(panel.built, 0);
-    ASSERT_EQ(f.port.alerts.size(), 1u);
-    EXPECT_EQ(f.port.alerts[0].text, "LA RUTA NO EXISTE, NO ESTA AUTORIZADO A CREAR EMPRESAS");
 }
 
 TEST(StartUp, RegistersTheCustomControlsThroughTheLibraryBesideTheProgram) {

@@ -26,4 +26,19 @@ bool tableStep(rt::ErrorHandler& errors, std::string_view operation, Operation&&
     });
 }
 
+// The same for an operation named by a verb and the table or field it acts
+// on ("append", "compraxls"); the name is put together only when the
+// operation fails, so a step repeated for every row or cell costs nothing more.
+template <typename Operation>
+bool tableStep(rt::ErrorHandler& errors, std::string_view verb, std::string_view name, Operation&& run) {
+    return rt::retryOrDefault(errors, [&]() -> std::optional<rt::RuntimeError> {
+        try {
+            run();
+            return std::nullopt;
+        } catch (const Error& error) {
+            return reportOf(error, std::string(verb) + " " + std::string(name));
+        }
+    });
+}
+
 }  // namespace dbf
