@@ -12,6 +12,7 @@
 // only the new current row selected. The order in which rows were selected
 // is kept: print and export take the selected rows in that order when more
 // than one is selected, otherwise every row.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +61,8 @@ private:
     void fitColumns();
     void startOnFirstRow();
     std::vector<std::string> headers() const;
-    std::vector<std::vector<std::string>> outputTexts() const;
+    // Reads the texts of the n-th of `rows` when asked.
+    std::function<void(std::size_t, std::vector<std::string>&)> outputRowReader(std::vector<int> rows) const;
     void backOnRow(const QModelIndex& row);
 
     BrowseModel* model_;

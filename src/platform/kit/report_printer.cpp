@@ -5,7 +5,14 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "platform/kit/report_pages.h"
+#include "platform/kit/report_preview.h"
+
 namespace kit {
+
+void ReportPrinter::previewDocument(QPrinter& printer, ReportDocument& document) {
+    preview(printer, [&document](QPrinter& target) { document.print(target); });
+}
 
 std::unique_ptr<QPrinter> SystemReportPrinter::defaultPrinter() {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -17,6 +24,12 @@ void SystemReportPrinter::preview(QPrinter& printer, const std::function<void(QP
     QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&paint](QPrinter* target) { paint(*target); });
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    dialog.exec();
+}
+
+void SystemReportPrinter::previewDocument(QPrinter& printer, ReportDocument& document) {
+    ReportPreview dialog(printer, document, QApplication::activeWindow());
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
 }

@@ -1,0 +1,37 @@
+#pragma once
+// The kit's modal print preview of a printout on its printer: the pages (see
+// ReportPageView) under a bar that prints every page on the printer and
+// closes the preview, moves to the first, previous, next or last page or to
+// a page by its number, and zooms out, in, to the page's width or to the
+// whole page. Closing the preview prints nothing.
+#include <QDialog>
+
+class QAction;
+class QPrinter;
+class QSpinBox;
+
+namespace kit {
+
+class ReportDocument;
+class ReportPageView;
+
+class ReportPreview : public QDialog {
+    Q_OBJECT
+public:
+    ReportPreview(QPrinter& printer, ReportDocument& document, QWidget* parent = nullptr);
+
+    ReportPageView& pages() { return *pages_; }
+    // The bar's action with this text ("Print", "Next page", ...).
+    QAction* action(const QString& text) const;
+
+    // Prints every page on the printer and closes the preview.
+    void print();
+
+private:
+    QPrinter& printer_;
+    ReportDocument& document_;
+    ReportPageView* pages_;
+    QSpinBox* pageNumber_;
+};
+
+}  // namespace kit
