@@ -25,9 +25,7 @@ constexpr double kLargest = 4.0;
 
 ReportPageView::ReportPageView(ReportDocument& document, QWidget* parent)
     : QAbstractScrollArea(parent), document_(document) {
-    QPalette colours = viewport()->palette();
-    colours.setColor(QPalette::Window, Qt::gray);
-    viewport()->setPalette(colours);
+    viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
     verticalScrollBar()->setSingleStep(20);
@@ -36,6 +34,18 @@ ReportPageView::ReportPageView(ReportDocument& document, QWidget* parent)
 }
 
 int ReportPageView::pageCount() const { return document_.pageCount(); }
+
+void ReportPageView::documentChanged() {
+    kept_.clear();
+    current_ = std::min(current_, pageCount() - 1);
+    refit();
+}
+
+void ReportPageView::refit() {
+    const double before = scale_;
+    applyFit();
+    if (scale_ == before) relayout();
+}
 
 QSize ReportPageView::pageSize() const {
     const QRect paper = document_.paperRect();
@@ -168,9 +178,7 @@ void ReportPageView::paintEvent(QPaintEvent* event) {
 
 void ReportPageView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    const double before = scale_;
-    applyFit();
-    if (scale_ == before) relayout();
+    refit();
 }
 
 void ReportPageView::scrollContentsBy(int, int) {

@@ -20,6 +20,9 @@ public:
     explicit ReportPageView(ReportDocument& document, QWidget* parent = nullptr);
 
     int pageCount() const;
+    // Takes up the document laid out again (another page size or
+    // orientation); the page in view stays the one with the same number.
+    void documentChanged();
     // The page in the middle of the view (0-based).
     int currentPage() const;
     // Scrolls the page's top into the view.
@@ -49,6 +52,7 @@ private:
     void setScale(double scale);
     void applyFit();
     void relayout();
+    void refit();  // applies the fit, or lays out again at the same scale
     void updateScrollBars();
     QSize pageSize() const;  // in view pixels
     int pageTop(int page) const;

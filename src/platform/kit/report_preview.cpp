@@ -1,6 +1,10 @@
 #include "platform/kit/report_preview.h"
 
+#include <tuple>
+
 #include <QAction>
+#include <QActionGroup>
+#include <QPrinter>
 #include <QIcon>
 #include <QLabel>
 #include <QSpinBox>
@@ -27,6 +31,7 @@ QIcon barIcon(const char* themeName, const char* qtName) {
 ReportPreview::ReportPreview(QPrinter& printer, ReportDocument& document, QWidget* parent)
     : QDialog(parent), printer_(printer), document_(document) {
     setWindowTitle(tr("Print Preview"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
     pages_ = new ReportPageView(document_, this);
     auto* bar = new QToolBar(this);
     bar->setIconSize(QSize(24, 24));
@@ -36,25 +41,35 @@ ReportPreview::ReportPreview(QPrinter& printer, ReportDocument& document, QWidge
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    add(tr("Print"), barIcon("document-print", "print"), [this] { print(); });
+    add(tr("Print"), barIcon("document-print", "printer"), [this] { print(); });
     bar->addSeparator();
     add(tr("First page"), barIcon("go-first", "go-first"), [this] { pages_->showPage(0); });
     add(tr("Previous page"), barIcon("go-previous", "go-previous"),
         [this] { pages_->showPage(pages_->currentPage() - 1); });
     pageNumber_ = new QSpinBox(bar);
-    pageNumber_->setRange(1, std::max(1, pages_->pageCount()));
     pageNumber_->setKeyboardTracking(false);
     pageNumber_->setButtonSymbols(QAbstractSpinBox::NoButtons);
     pageNumber_->setAlignment(Qt::AlignRight);
     bar->addWidget(pageNumber_);
-    bar->addWidget(new QLabel(QStringLiteral(" / %1 ").arg(pages_->pageCount()), bar));
+    pageTotal_ = new QLabel(bar);
+    bar->addWidget(pageTotal_);
+    showPageCount();
     add(tr("Next page"), barIcon("go-next", "go-next"), [this] { pages_->showPage(pages_->currentPage() + 1); });
     add(tr("Last page"), barIcon("go-last", "go-last"), [this] { pages_->showPage(pages_->pageCount() - 1); });
     bar->addSeparator();
     add(tr("Zoom out"), barIcon("zoom-out", "zoom-out"), [this] { pages_->zoomOut(); });
     add(tr("Zoom in"), barIcon("zoom-in", "zoom-in"), [this] { pages_->zoomIn(); });
-    add(tr("Fit width"), barIcon("zoom-fit-width", "fit-width"), [this] { pages_->fitWidth(); });
-    add(tr("Fit page"), barIcon("zoom-fit-best", "fit-page"), [this] { pages_->fitPage(); });
+    add(tr("Fit width"), barIcon("zoom-fit-width", "zoom-fit-width"), [this] { pages_->fitWidth(); });
+    add(tr("Fit page"), barIcon("zoom-fit-best", "zoom-fit-page"), [this] { pages_->fitPage(); });
+    bar->addSeparator();
+    auto* orientation = new QActionGroup(this);
+    for (const auto& [text, icon, turn] : {std::tuple{tr("Portrait"), "layout-portrait", QPageLayout::Portrait},
+                                           std::tuple{tr("Landscape"), "layout-landscape", QPageLayout::Landscape}}) {
+        QAction* action = add(text, barIcon(icon, icon), [this, turn = turn] { turnPage(turn); });
+        action->setCheckable(true);
+        action->setChecked(printer_.pageLayout().orientation() == turn);
+        orientation->addAction(action);
+    }
 
     connect(pageNumber_, &QSpinBox::valueChanged, this, [this](int number) {
         if (pages_->currentPage() != number - 1) pages_->showPage(number - 1);
@@ -74,6 +89,21 @@ ReportPreview::ReportPreview(QPrinter& printer, ReportDocument& document, QWidge
 }
 
 QAction* ReportPreview::action(const QString& text) const { return findChild<QAction*>(text); }
+
+void ReportPreview::showPageCount() {
+    const QSignalBlocker quiet(pageNumber_);
+    pageNumber_->setRange(1, std::max(1, pages_->pageCount()));
+    pageNumber_->setValue(pages_->currentPage() + 1);
+    pageTotal_->setText(QStringLiteral(" / %1 ").arg(pages_->pageCount()));
+}
+
+void ReportPreview::turnPage(QPageLayout::Orientation orientation) {
+    if (printer_.pageLayout().orientation() == orientation) return;
+    printer_.setPageOrientation(orientation);
+    document_.layout(printer_);
+    pages_->documentChanged();
+    showPageCount();
+}
 
 void ReportPreview::print() {
     document_.print(printer_);

@@ -2,11 +2,14 @@
 // The kit's modal print preview of a printout on its printer: the pages (see
 // ReportPageView) under a bar that prints every page on the printer and
 // closes the preview, moves to the first, previous, next or last page or to
-// a page by its number, and zooms out, in, to the page's width or to the
-// whole page. Closing the preview prints nothing.
+// a page by its number, zooms out, in, to the page's width or to the whole
+// page, and turns the page upright or on its side, laying the printout out
+// again. Closing the preview prints nothing.
 #include <QDialog>
+#include <QPageLayout>
 
 class QAction;
+class QLabel;
 class QPrinter;
 class QSpinBox;
 
@@ -28,10 +31,14 @@ public:
     void print();
 
 private:
+    void showPageCount();
+    void turnPage(QPageLayout::Orientation orientation);
+
     QPrinter& printer_;
     ReportDocument& document_;
     ReportPageView* pages_;
     QSpinBox* pageNumber_;
+    QLabel* pageTotal_;
 };
 
 }  // namespace kit

@@ -4,6 +4,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 
 #include "platform/kit/report_pages.h"
 #include "platform/kit/report_preview.h"
@@ -30,6 +31,8 @@ void SystemReportPrinter::preview(QPrinter& printer, const std::function<void(QP
 
 void SystemReportPrinter::previewDocument(QPrinter& printer, ReportDocument& document) {
     ReportPreview dialog(printer, document, QApplication::activeWindow());
+    // Maximized, also where no window manager does it for the dialog.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) dialog.setGeometry(screen->availableGeometry());
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
 }

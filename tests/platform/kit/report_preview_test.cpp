@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QAction>
 #include <QSpinBox>
 #include <QTest>
@@ -130,6 +132,35 @@ TEST_F(Preview, PrintPrintsEveryPageAndCloses) {
     EXPECT_NE(text.find("row 3000"), std::string::npos);
     EXPECT_NE(text.find("Page : " + std::to_string(count)), std::string::npos);
     EXPECT_EQ(text.find("Page : " + std::to_string(count + 1)), std::string::npos);
+}
+
+TEST_F(Preview, TurningThePageLaysThePrintoutOutAgain) {
+    open(2000);
+    kit::ReportPageView& pages = preview->pages();
+    ASSERT_EQ(printer->pageLayout().orientation(), QPageLayout::Portrait);  // two columns fit upright
+    EXPECT_TRUE(preview->action("Portrait")->isChecked());
+    const int upright = pages.pageCount();
+    pageNumber()->setValue(5);
+    preview->action("Landscape")->trigger();
+    EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_TRUE(preview->action("Landscape")->isChecked());
+    EXPECT_GT(pages.pageCount(), upright);  // fewer rows to a page on its side
+    EXPECT_EQ(pageNumber()->maximum(), pages.pageCount());
+    EXPECT_EQ(pages.currentPage(), 4);
+    EXPECT_GT(document->paperRect().width(), document->paperRect().height());
+    pages.viewport()->repaint();
+    EXPECT_GT(darkPixels(), 50);
+    preview->action("Print")->trigger();
+    std::string info;
+    testing_support::runCommand("pdfinfo '" + pdf + "'", &info);
+    int printed = 0, width = 0, height = 0;
+    const auto count = info.find("Pages:");
+    const auto size = info.find("Page size:");
+    ASSERT_TRUE(count != std::string::npos && size != std::string::npos) << info;
+    std::sscanf(info.c_str() + count, "Pages: %d", &printed);
+    std::sscanf(info.c_str() + size, "Page size: %d x %d", &width, &height);
+    EXPECT_EQ(printed, pages.pageCount());
+    EXPECT_GT(width, height);
 }
 
 TEST_F(Preview, ClosingPrintsNothing) {
