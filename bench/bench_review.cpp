@@ -289,13 +289,18 @@ struct Run {
     long peakKib = 0;
 };
 
+// Runs argv in a child process with its standard output in `out`; its
+// report (seconds, rows, peak KiB) is the first line. What it says on its
+// standard error is shown only when it fails.
 Run runChild(const std::vector<std::string>& args, const fs::path& out) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    const fs::path said = fs::path(out).replace_extension(".err");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     Run run;
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -308,7 +313,9 @@ Run runChild(const std::vector<std::string>& args, const fs::path& out) {
     std::string line;
     if (run.ok && std::getline(in, line))
         run.ok = std::sscanf(line.c_str(), "%lf %ld %ld", &run.seconds, &run.rows, &run.peakKib) == 3;
-    if (!run.ok) std::fprintf(stderr, "failed: %s %s\n", args[0].c_str(), args.size() > 1 ? args[1].c_str() : "");
+    if (!run.ok)
+        std::fprintf(stderr, "failed: %s %s\n%s", args[0].c_str(), args.size() > 1 ? args[1].c_str() : "",
+                     testing_support::readFile(said).c_str());
     return run;
 }
 
@@ -332,10 +339,14 @@ void row(const char* what, const Run& r) {
         std::printf("  %-40s %8.3f s %9.1f MiB peak\n", what, r.seconds, r.peakKib / 1024.0);
 }
 
-int runCommand(const std::vector<std::string>& args) {
+// Runs a command to its end; what it says on its standard error is shown
+// only when it fails.
+int runCommand(const std::vector<std::string>& args, const fs::path& said) {
     std::string command;
     for (const std::string& a : args) command += "'" + a + "' ";
-    return testing_support::runCommand(command);
+    const int status = testing_support::runCommand(command + "2>'" + said.string() + "'");
+    if (status != 0) std::fprintf(stderr, "failed: %s\n%s", command.c_str(), testing_support::readFile(said).c_str());
+    return status;
 }
 
 std::string sheetXml(const fs::path& workbook) {
@@ -367,7 +378,7 @@ int main(int argc, char** argv) {
         fs::create_directory(folder);
         makeTable(folder, rows);
         const fs::path texts = folder / "texts.tsv";
-        if (runCommand({self, "--texts", folder.string(), texts.string()}) != 0) return 1;
+        if (runCommand({self, "--texts", folder.string(), texts.string()}, dir / "texts.err") != 0) return 1;
         std::printf("%ld rows x 40 columns: table %.1f MB\n", rows, fs::file_size(folder / "compraxls.dbf") / 1e6);
 
         const fs::path ours = folder / "export.xlsx";

@@ -52,7 +52,7 @@ public:
 
     // The texts of one row (program text), read now.
     std::vector<std::string> rowTexts(int row) const;
-    // The same into `texts`, which keeps its buffers from row to row.
+    // The same into `texts`, replacing what it held.
     void readRow(int row, std::vector<std::string>& texts) const;
     // What every text of a field column can hold, place by place (see
     // transformPlaces), known without reading a row; nothing for a column

@@ -16,9 +16,11 @@ namespace {
 constexpr int kMargin = 10;        // around the pages, in view pixels
 constexpr int kSpacing = 10;       // between two pages
 constexpr int kShadow = 3;         // the shadow right of and under a page
-constexpr std::size_t kKept = 24;  // painted pages kept
+constexpr std::size_t kKept = 24;  // painted pages kept, at most
+constexpr long long kKeptPixels = 40'000'000;  // and their pixels together, at most
 constexpr double kZoomStep = 1.25;
-constexpr double kSmallest = 0.01;  // view pixels per printer pixel
+// The zoom, against the paper's own size on the screen.
+constexpr double kSmallest = 0.1;
 constexpr double kLargest = 4.0;
 
 }  // namespace
@@ -68,7 +70,9 @@ void ReportPageView::showPage(int page) {
 }
 
 void ReportPageView::setScale(double scale) {
-    scale = std::clamp(scale, kSmallest, kLargest);
+    // The paper's own size: the screen's pixels per inch over the printer's.
+    const double natural = logicalDpiX() / double(std::max(1, document_.resolution()));
+    scale = std::clamp(scale, kSmallest * natural, kLargest * natural);
     if (scale == scale_) return;
     scale_ = scale;
     kept_.clear();
@@ -127,15 +131,19 @@ void ReportPageView::updateScrollBars() {
 
 const QImage& ReportPageView::pageImage(int page) {
     if (const auto found = kept_.find(page); found != kept_.end()) return found->second;
-    if (kept_.size() >= kKept) {
+    const QSize size = pageSize();
+    const double ratio = viewport()->devicePixelRatioF();
+    const auto pixelsOf = [](const QImage& image) { return static_cast<long long>(image.width()) * image.height(); };
+    long long pixels = static_cast<long long>(size.width() * ratio) * static_cast<long long>(size.height() * ratio);
+    for (const auto& [number, image] : kept_) pixels += pixelsOf(image);
+    while (!kept_.empty() && (kept_.size() >= kKept || pixels > kKeptPixels)) {
         // Forget the page farthest from this one.
         auto farthest = kept_.begin();
         if (std::abs(kept_.rbegin()->first - page) > std::abs(farthest->first - page))
             farthest = std::prev(kept_.end());
+        pixels -= pixelsOf(farthest->second);
         kept_.erase(farthest);
     }
-    const QSize size = pageSize();
-    const double ratio = viewport()->devicePixelRatioF();
     QImage image(size * ratio, QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     // Fonts given in points take the printer's resolution, so the page is
