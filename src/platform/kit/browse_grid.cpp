@@ -269,7 +269,7 @@ void BrowseGrid::Report() {
     ReportDocument document(
         {win::utf8ToCp437(window()->windowTitle().toStdString()), headers(), count, outputRowReader(std::move(rows))});
     document.orient(*printer);
-    printer_->previewDocument(*printer, document);
+    if (!printer_->previewDocument(*printer, document)) rt::MSGALERT(port_, "The report could not be printed");
     backOnRow(current);
 }
 

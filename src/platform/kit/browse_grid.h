@@ -3,7 +3,10 @@
 // grid row per table row, columns given by a header and a value callback.
 // Black text on RGB(241, 244, 245), a solid 1-pixel grey RGB(128, 128, 128)
 // line between rows and none between columns, a narrow record selector at
-// the left edge and both scroll bars.
+// the left edge and both scroll bars. Each column is about as wide as the
+// wider of its header and its texts: a field column's texts by the places its
+// field and picture allow, so the last row fits as well as the first without
+// any row being read; a column made by code by its first rows.
 //
 // Selection: a click makes the row current and the only one selected; Ctrl
 // with a click adds the row or takes it out; Shift with a click selects from

@@ -106,7 +106,7 @@ void ReportPreview::turnPage(QPageLayout::Orientation orientation) {
 }
 
 void ReportPreview::print() {
-    document_.print(printer_);
+    printFailed_ = !document_.print(printer_);
     accept();
 }
 

@@ -29,6 +29,8 @@ public:
 
     // Prints every page on the printer and closes the preview.
     void print();
+    // Whether Print found the printer unable to take the printout.
+    bool printFailed() const { return printFailed_; }
 
 private:
     void showPageCount();
@@ -39,6 +41,7 @@ private:
     ReportPageView* pages_;
     QSpinBox* pageNumber_;
     QLabel* pageTotal_;
+    bool printFailed_ = false;
 };
 
 }  // namespace kit

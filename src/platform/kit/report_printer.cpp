@@ -11,8 +11,10 @@
 
 namespace kit {
 
-void ReportPrinter::previewDocument(QPrinter& printer, ReportDocument& document) {
-    preview(printer, [&document](QPrinter& target) { document.print(target); });
+bool ReportPrinter::previewDocument(QPrinter& printer, ReportDocument& document) {
+    bool printed = true;
+    preview(printer, [&document, &printed](QPrinter& target) { printed = document.print(target); });
+    return printed;
 }
 
 std::unique_ptr<QPrinter> SystemReportPrinter::defaultPrinter() {
@@ -29,12 +31,13 @@ void SystemReportPrinter::preview(QPrinter& printer, const std::function<void(QP
     dialog.exec();
 }
 
-void SystemReportPrinter::previewDocument(QPrinter& printer, ReportDocument& document) {
+bool SystemReportPrinter::previewDocument(QPrinter& printer, ReportDocument& document) {
     ReportPreview dialog(printer, document, QApplication::activeWindow());
     // Maximized, also where no window manager does it for the dialog.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) dialog.setGeometry(screen->availableGeometry());
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
+    return !dialog.printFailed();
 }
 
 }  // namespace kit

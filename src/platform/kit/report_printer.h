@@ -20,8 +20,9 @@ public:
     // Shows the pages that `paint` draws on the printer, modally.
     virtual void preview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) = 0;
     // Shows a printout's pages, modally; here through preview(), which has
-    // every page painted.
-    virtual void previewDocument(QPrinter& printer, ReportDocument& document);
+    // every page painted. False when the printout was to be printed and the
+    // printer could not take it.
+    virtual bool previewDocument(QPrinter& printer, ReportDocument& document);
 };
 
 // The system's default printer and the kit's print previews. A printout's
@@ -31,7 +32,7 @@ class SystemReportPrinter : public ReportPrinter {
 public:
     std::unique_ptr<QPrinter> defaultPrinter() override;
     void preview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) override;
-    void previewDocument(QPrinter& printer, ReportDocument& document) override;
+    bool previewDocument(QPrinter& printer, ReportDocument& document) override;
 };
 
 }  // namespace kit

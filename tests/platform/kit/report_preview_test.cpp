@@ -163,6 +163,15 @@ TEST_F(Preview, TurningThePageLaysThePrintoutOutAgain) {
     EXPECT_GT(width, height);
 }
 
+TEST_F(Preview, APrinterThatCannotTakeThePrintoutIsNoted) {
+    open(50);
+    EXPECT_FALSE(preview->printFailed());
+    printer->setOutputFileName(QString::fromStdString((dir / "no such folder" / "out.pdf").string()));
+    preview->action("Print")->trigger();
+    EXPECT_TRUE(preview->printFailed());
+    EXPECT_EQ(preview->result(), QDialog::Accepted);
+}
+
 TEST_F(Preview, ClosingPrintsNothing) {
     open(50);
     preview->reject();
