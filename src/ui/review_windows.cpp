@@ -5,7 +5,6 @@
 #include "platform/kit/browse_grid.h"
 #include "platform/kit/browse_window.h"
 #include "platform/kit/button_bar.h"
-#include "platform/kit/picture_format.h"
 #include "platform/kit/resources.h"
 #include "platform/rt/msgalert.h"
 #include "registers/register_layout.h"
@@ -55,21 +54,9 @@ dbf::Table* useTable(Context& ctx, const std::string& alias, const std::filesyst
 std::vector<kit::BrowseColumn> browseColumns(const std::vector<ReviewColumn>& columns) {
     std::vector<kit::BrowseColumn> out;
     out.reserve(columns.size());
-    for (const ReviewColumn& column : columns) {
-        out.push_back({std::string(column.header),
-                       [field = std::string(column.field), picture = std::string(reviewPicture(column.rule))](
-                           const dbf::Table& table) -> std::string {
-                           const int index = table.fieldIndex(field);
-                           if (index < 0) return {};
-                           switch (table.structure()[static_cast<std::size_t>(index)].type) {
-                               case 'D': return kit::transform(table.getDate(index), picture);
-                               case 'N':
-                               case 'F':
-                               case 'I': return kit::transform(table.getNumber(index), picture);
-                               default: return kit::transform(table.getString(index), picture);
-                           }
-                       }});
-    }
+    for (const ReviewColumn& column : columns)
+        out.push_back(
+            {std::string(column.header), {}, std::string(column.field), std::string(reviewPicture(column.rule))});
     return out;
 }
 

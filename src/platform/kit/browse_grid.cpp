@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <unordered_set>
 
@@ -17,6 +18,7 @@
 #include <QStyledItemDelegate>
 
 #include "platform/kit/export_workbook.h"
+#include "platform/kit/glyph_widths.h"
 #include "platform/kit/report_pages.h"
 #include "platform/kit/report_printer.h"
 #include "platform/rt/msgalert.h"
@@ -30,7 +32,7 @@ const QColor kRowBackground(241, 244, 245);
 const QColor kRowDivider(128, 128, 128);
 constexpr int kRecordSelectorWidth = 14;
 constexpr int kCellPadding = 12;  // beside the text, for the column width
-constexpr int kRowsMeasured = 32;  // rows looked at to size the columns
+constexpr int kRowsMeasured = 32;  // rows looked at to size a column made by code
 constexpr int kShowMaximized = 3;  // SW_SHOWMAXIMIZED: the spreadsheet comes up maximized
 
 // Row divider style 2: a solid one-pixel grey line under every row.
@@ -175,14 +177,29 @@ void BrowseGrid::fitColumns() {
     const QFontMetrics metrics(font());
     verticalHeader()->setDefaultSectionSize(metrics.height() + 6);
     const int columns = model_->columnCount();
+    const QFontMetrics headerMetrics(horizontalHeader()->font());
+    const GlyphWidths glyphs(font());
     std::vector<int> widths(static_cast<std::size_t>(columns), 0);
-    for (int c = 0; c < columns; ++c)
-        widths[static_cast<std::size_t>(c)] =
-            QFontMetrics(horizontalHeader()->font()).horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString());
-    const int rows = std::min(model_->rowCount(), kRowsMeasured);
+    std::vector<bool> byCode(static_cast<std::size_t>(columns), false);
+    bool measureRows = false;
+    for (int c = 0; c < columns; ++c) {
+        int& width = widths[static_cast<std::size_t>(c)];
+        width = headerMetrics.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString());
+        // A field column's texts are bounded by its field and picture, the
+        // last row's as much as the first's.
+        if (const std::optional<std::string> places = model_->columnPlaces(c))
+            width = std::max(width, static_cast<int>(std::ceil(glyphs.places(*places))));
+        else
+            measureRows = byCode[static_cast<std::size_t>(c)] = true;
+    }
+    // A column made by code tells nothing of its texts but through its rows:
+    // the first ones size it.
+    const int rows = measureRows ? std::min(model_->rowCount(), kRowsMeasured) : 0;
+    std::vector<std::string> texts;
     for (int r = 0; r < rows; ++r) {
-        const std::vector<std::string> texts = model_->rowTexts(r);
+        model_->readRow(r, texts);
         for (int c = 0; c < columns && c < static_cast<int>(texts.size()); ++c) {
+            if (!byCode[static_cast<std::size_t>(c)]) continue;
             const QString shown = QString::fromStdString(win::cp437ToUtf8(texts[static_cast<std::size_t>(c)]));
             widths[static_cast<std::size_t>(c)] =
                 std::max(widths[static_cast<std::size_t>(c)], metrics.horizontalAdvance(shown));
@@ -222,12 +239,10 @@ std::vector<std::string> BrowseGrid::headers() const {
     return out;
 }
 
-std::vector<std::vector<std::string>> BrowseGrid::outputTexts() const {
-    std::vector<std::vector<std::string>> texts;
-    const std::vector<int> rows = outputRows();
-    texts.reserve(rows.size());
-    for (int row : rows) texts.push_back(model_->rowTexts(row));
-    return texts;
+std::function<void(std::size_t, std::vector<std::string>&)> BrowseGrid::outputRowReader(std::vector<int> rows) const {
+    return [model = model_, rows = std::move(rows)](std::size_t n, std::vector<std::string>& texts) {
+        if (n < rows.size()) model->readRow(rows[n], texts);
+    };
 }
 
 void BrowseGrid::backOnRow(const QModelIndex& row) {
@@ -249,9 +264,12 @@ void BrowseGrid::Report() {
         backOnRow(current);
         return;
     }
-    ReportContent content{win::utf8ToCp437(window()->windowTitle().toStdString()), headers(), outputTexts()};
-    orientReport(*printer, content);
-    printer_->preview(*printer, [&content](QPrinter& target) { paintReport(target, content); });
+    std::vector<int> rows = outputRows();
+    const std::size_t count = rows.size();
+    ReportDocument document(
+        {win::utf8ToCp437(window()->windowTitle().toStdString()), headers(), count, outputRowReader(std::move(rows))});
+    document.orient(*printer);
+    if (!printer_->previewDocument(*printer, document)) rt::MSGALERT(port_, "The report could not be printed");
     backOnRow(current);
 }
 
@@ -260,8 +278,11 @@ void BrowseGrid::ToExcel() {
     const QModelIndex current = currentIndex();
     if (model_->rowCount() == 0) return;
     const std::string file = temporaryWorkbookPath();
-    const std::string failure =
-        file.empty() ? std::string("no temporary file") : writeExportWorkbook(file, {headers(), outputTexts()});
+    std::vector<int> rows = outputRows();
+    const std::size_t count = rows.size();
+    const std::string failure = file.empty()
+                                    ? std::string("no temporary file")
+                                    : writeExportWorkbook(file, {headers(), count, outputRowReader(std::move(rows))});
     std::error_code ec;
     if (!failure.empty()) {
         if (!file.empty()) std::filesystem::remove(file, ec);

@@ -3,7 +3,10 @@
 // grid row per table row, columns given by a header and a value callback.
 // Black text on RGB(241, 244, 245), a solid 1-pixel grey RGB(128, 128, 128)
 // line between rows and none between columns, a narrow record selector at
-// the left edge and both scroll bars.
+// the left edge and both scroll bars. Each column is about as wide as the
+// wider of its header and its texts: a field column's texts by the places its
+// field and picture allow, so the last row fits as well as the first without
+// any row being read; a column made by code by its first rows.
 //
 // Selection: a click makes the row current and the only one selected; Ctrl
 // with a click adds the row or takes it out; Shift with a click selects from
@@ -12,6 +15,7 @@
 // only the new current row selected. The order in which rows were selected
 // is kept: print and export take the selected rows in that order when more
 // than one is selected, otherwise every row.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +64,8 @@ private:
     void fitColumns();
     void startOnFirstRow();
     std::vector<std::string> headers() const;
-    std::vector<std::vector<std::string>> outputTexts() const;
+    // Reads the texts of the n-th of `rows` when asked.
+    std::function<void(std::size_t, std::vector<std::string>&)> outputRowReader(std::vector<int> rows) const;
     void backOnRow(const QModelIndex& row);
 
     BrowseModel* model_;

@@ -1,5 +1,6 @@
 #include "platform/kit/browse_model.h"
 
+#include "platform/kit/field_text.h"
 #include "platform/win/cp437.h"
 
 namespace kit {
@@ -27,7 +28,10 @@ BrowseModel::Snapshot BrowseModel::look() const {
 void BrowseModel::rebuildRows(dbf::Table* table) {
     records_.clear();
     rows_ = 0;
+    fields_.assign(columns_.size(), -1);
     if (!table) return;
+    for (std::size_t c = 0; c < columns_.size(); ++c)
+        if (!columns_[c].value && !columns_[c].field.empty()) fields_[c] = table->fieldIndex(columns_[c].field);
     const std::uint32_t physical = table->recCount();
     const std::uint32_t live = table->liveCount();
     if (live == physical) {
@@ -67,16 +71,37 @@ std::uint32_t BrowseModel::recordOf(int row) const {
 
 std::vector<std::string> BrowseModel::rowTexts(int row) const {
     std::vector<std::string> texts;
+    readRow(row, texts);
+    return texts;
+}
+
+void BrowseModel::readRow(int row, std::vector<std::string>& texts) const {
+    texts.clear();
     dbf::Table* table = areas_.get(alias_);
     const std::uint32_t record = recordOf(row);
     // A table replaced since the last look is not read by the old row numbers.
-    if (!table || record == 0 || look() != seen_) return texts;
+    if (!table || record == 0 || look() != seen_) return;
     const std::uint32_t saved = table->recNo();
     table->go(record);
-    texts.reserve(columns_.size());
-    for (const BrowseColumn& column : columns_) texts.push_back(column.value ? column.value(*table) : std::string());
+    texts.resize(columns_.size());
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        const BrowseColumn& column = columns_[c];
+        if (column.value)
+            texts[c] = column.value(*table);
+        else if (fields_[c] >= 0)
+            texts[c] = fieldText(*table, fields_[c], column.picture);
+    }
     table->go(saved);
-    return texts;
+}
+
+std::optional<std::string> BrowseModel::columnPlaces(int column) const {
+    if (column < 0 || column >= columnCount()) return std::nullopt;
+    const BrowseColumn& shown = columns_[static_cast<std::size_t>(column)];
+    if (shown.value || shown.field.empty()) return std::nullopt;
+    const dbf::Table* table = areas_.get(alias_);
+    const int field = fields_[static_cast<std::size_t>(column)];
+    if (!table || field < 0 || look() != seen_) return std::string();  // no text at all
+    return fieldPlaces(table->structure()[static_cast<std::size_t>(field)], shown.picture);
 }
 
 const std::vector<QString>& BrowseModel::cachedRow(int row) const {

@@ -9,6 +9,7 @@
 // current record where it was.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,10 +20,14 @@
 
 namespace kit {
 
+// A column shows either a field of the table through a display picture
+// (`field` given), or what `value` makes of the current record.
 struct BrowseColumn {
     std::string header;  // program text (code page 437), blanks included
     // The text shown for the table's current record.
     std::function<std::string(const dbf::Table&)> value;
+    std::string field{};    // the field's name
+    std::string picture{};  // its display picture; empty for none
 };
 
 class BrowseModel : public QAbstractTableModel {
@@ -47,6 +52,12 @@ public:
 
     // The texts of one row (program text), read now.
     std::vector<std::string> rowTexts(int row) const;
+    // The same into `texts`, replacing what it held.
+    void readRow(int row, std::vector<std::string>& texts) const;
+    // What every text of a field column can hold, place by place (see
+    // transformPlaces), known without reading a row; nothing for a column
+    // made by code, whose texts only its rows tell.
+    std::optional<std::string> columnPlaces(int column) const;
     // The record number behind a row; 0 when there is none.
     std::uint32_t recordOf(int row) const;
 
@@ -68,6 +79,9 @@ private:
     // Record numbers of the rows when records marked deleted are hidden
     // among them; empty when row n is record n + 1.
     std::vector<std::uint32_t> records_;
+    // The index of each field column's field in the table under the name;
+    // -1 for columns made by code and fields the table lacks.
+    std::vector<int> fields_;
     mutable std::unordered_map<int, std::vector<QString>> cache_;
 };
 

@@ -1,6 +1,6 @@
 #include "platform/kit/export_workbook.h"
 
-#include <algorithm>
+#include <string_view>
 
 #include <xlsxwriter.h>
 
@@ -20,11 +20,20 @@ lxw_format* textFormat(lxw_workbook* workbook, bool bold, bool lineBelow) {
     return format;
 }
 
+bool isAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 }  // namespace
 
 std::string writeExportWorkbook(const std::string& file, const ExportContent& content) {
+    // Rows go out in order and each is written once, its format known when it
+    // is written (the last one has the line under it): the sheet is streamed
+    // to the file instead of being held in memory.
     lxw_workbook_options options{};
-    options.constant_memory = LXW_FALSE;
+    options.constant_memory = LXW_TRUE;
     lxw_workbook* workbook = workbook_new_opt(file.c_str(), &options);
     if (!workbook) return "cannot create " + file;
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
@@ -39,9 +48,10 @@ std::string writeExportWorkbook(const std::string& file, const ExportContent& co
     const std::size_t columns = content.headers.size();
     std::vector<double> widest(columns, 0.0);
     std::vector<std::string> widestText(columns);
+    std::string utf8;
     lxw_error status = LXW_NO_ERROR;
-    auto put = [&](std::size_t row, std::size_t column, const std::string& value, lxw_format* format) {
-        const std::string shown = rt::rtrim(value);
+    auto put = [&](std::size_t row, std::size_t column, std::string_view value, lxw_format* format) {
+        const std::string_view shown = rt::rtrimView(value);
         const double width = excel::textPixelWidth(shown);
         if (width > widest[column]) {
             widest[column] = width;
@@ -56,14 +66,21 @@ std::string writeExportWorkbook(const std::string& file, const ExportContent& co
             if (format != text) status = worksheet_write_blank(sheet, r, c, format);
             return;
         }
-        status = worksheet_write_string(sheet, r, c, win::cp437ToUtf8(shown).c_str(), format);
+        if (isAscii(shown))
+            utf8.assign(shown);
+        else
+            utf8 = win::cp437ToUtf8(shown);
+        status = worksheet_write_string(sheet, r, c, utf8.c_str(), format);
     };
 
     for (std::size_t c = 0; c < columns; ++c) put(0, c, content.headers[c], header);
-    for (std::size_t r = 0; r < content.rows.size(); ++r) {
-        lxw_format* format = r + 1 == content.rows.size() ? lastRow : text;
-        const auto& row = content.rows[r];
-        for (std::size_t c = 0; c < columns; ++c) put(r + 1, c, c < row.size() ? row[c] : std::string(), format);
+    std::vector<std::string> texts;
+    for (std::size_t r = 0; r < content.rowCount && status == LXW_NO_ERROR; ++r) {
+        lxw_format* format = r + 1 == content.rowCount ? lastRow : text;
+        texts.clear();
+        if (content.row) content.row(r, texts);
+        for (std::size_t c = 0; c < columns; ++c)
+            put(r + 1, c, c < texts.size() ? std::string_view(texts[c]) : std::string_view(), format);
     }
     for (std::size_t c = 0; c < columns && status == LXW_NO_ERROR; ++c) {
         const auto col = static_cast<lxw_col_t>(c);

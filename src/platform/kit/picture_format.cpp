@@ -96,6 +96,24 @@ std::string transformNumber(double value, std::string_view pictureText) {
     return integerText + '.' + decimalText;
 }
 
+std::string transformPlaces(PictureKind kind, std::size_t length, std::string_view picture) {
+    switch (kind) {
+        case PictureKind::Text: return std::string(length, 'x');
+        case PictureKind::Date: {
+            // The empty date keeps the separators in their places.
+            std::string places = rt::Date().toText();
+            for (char& c : places)
+                if (c == ' ') c = '9';
+            return places;
+        }
+        case PictureKind::Number: break;
+    }
+    std::string places(parse(picture).mask);
+    for (char& c : places)
+        if (isDigitPlace(c)) c = '9';
+    return places;
+}
+
 std::string transform(const PictureValue& value, std::string_view picture) {
     if (const auto* text = std::get_if<std::string>(&value)) return rt::rtrim(*text);
     if (const auto* date = std::get_if<rt::Date>(&value)) return date->toText();

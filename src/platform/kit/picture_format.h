@@ -28,4 +28,15 @@ std::string transform(const PictureValue& value, std::string_view picture);
 // The number case alone.
 std::string transformNumber(double value, std::string_view picture);
 
+// What every text `transform` makes of one kind of value can hold, place by
+// place, so that the widest of them is known without making any:
+//   '9'  a digit place: a digit, the minus sign, '*' or a blank
+//   ','  a group place: ',', '*' or a blank
+//   'x'  any character of a stored text (trailing blanks do not show)
+//   any other character stands for itself or a blank (a zero shown blank).
+// A stored text is `length` characters wide; the length does not matter to
+// numbers and dates, whose pictures fix their places.
+enum class PictureKind { Text, Number, Date };
+std::string transformPlaces(PictureKind kind, std::size_t length, std::string_view picture);
+
 }  // namespace kit

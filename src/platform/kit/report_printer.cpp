@@ -4,8 +4,18 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
+
+#include "platform/kit/report_pages.h"
+#include "platform/kit/report_preview.h"
 
 namespace kit {
+
+bool ReportPrinter::previewDocument(QPrinter& printer, ReportDocument& document) {
+    bool printed = true;
+    preview(printer, [&document, &printed](QPrinter& target) { printed = document.print(target); });
+    return printed;
+}
 
 std::unique_ptr<QPrinter> SystemReportPrinter::defaultPrinter() {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -19,6 +29,15 @@ void SystemReportPrinter::preview(QPrinter& printer, const std::function<void(QP
                      [&paint](QPrinter* target) { paint(*target); });
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
+}
+
+bool SystemReportPrinter::previewDocument(QPrinter& printer, ReportDocument& document) {
+    ReportPreview dialog(printer, document, QApplication::activeWindow());
+    // Maximized, also where no window manager does it for the dialog.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) dialog.setGeometry(screen->availableGeometry());
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    dialog.exec();
+    return !dialog.printFailed();
 }
 
 }  // namespace kit

@@ -67,4 +67,56 @@ TEST(PictureFormat, IsPureAndKeepsTheWidthOfItsPicture) {
     }
 }
 
+// Whether a character can stand in a place of transformPlaces.
+bool fitsPlace(char c, char place) {
+    switch (place) {
+        case '9': return (c >= '0' && c <= '9') || c == '-' || c == '*' || c == ' ';
+        case ',': return c == ',' || c == '*' || c == ' ';
+        case 'x': return true;
+        default: return c == place || c == ' ';
+    }
+}
+
+struct PlacesCase {
+    kit::PictureKind kind;
+    std::size_t length;
+    const char* picture;
+    const char* places;
+    std::vector<kit::PictureValue> values;  // texts of every kind of look
+};
+
+void PrintTo(const PlacesCase& c, std::ostream* os) { *os << "places \"" << c.places << "\""; }
+
+class PicturePlaces : public testing::TestWithParam<PlacesCase> {};
+
+TEST_P(PicturePlaces, HoldEveryTextThePictureMakes) {
+    const PlacesCase& c = GetParam();
+    const std::string places = kit::transformPlaces(c.kind, c.length, c.picture);
+    EXPECT_EQ(places, c.places);
+    for (const kit::PictureValue& value : c.values) {
+        const std::string text = kit::transform(value, c.picture);
+        ASSERT_LE(text.size(), places.size()) << text;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            EXPECT_TRUE(fitsPlace(text[i], places[i])) << "\"" << text << "\" at " << i << " in \"" << places << "\"";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PicturePlaces,
+    testing::Values(
+        PlacesCase{kit::PictureKind::Number, 17, kAmount, "99,999,999.99",
+                   {0.0, 0.5, -0.5, 1234.5, -1234.5, 99999999.99, -9999999.99, 1e8, -1e12}},
+        PlacesCase{kit::PictureKind::Number, 5, kVoucher, "9999", {0.0, 7.0, 9999.0, -999.0, 12345.0, -1234.0}},
+        PlacesCase{kit::PictureKind::Number, 12, kRate, "9999.9999", {0.0, 3.27154, 9999.9999, -999.5, 10000.0}},
+        PlacesCase{kit::PictureKind::Number, 9, "99,999.99", "99,999.99", {0.0, 1.0, 12345.678, -1234.0}},
+        PlacesCase{kit::PictureKind::Date, 8, kDate, "99/99/9999",
+                   {rt::Date(), rt::Date::fromYmd(2016, 3, 5), rt::Date::fromYmd(1999, 12, 31)}},
+        // A stored text: as many places as the field is wide, whatever the picture.
+        PlacesCase{kit::PictureKind::Text, 6, "", "xxxxxx",
+                   {std::string("ABCDEF"), std::string("a b   "), std::string("      ")}},
+        PlacesCase{kit::PictureKind::Text, 0, "", "", {std::string()}}),
+    [](const testing::TestParamInfo<PlacesCase>& info) {
+        return std::to_string(info.index) + "_" + testing_support::paramName(info.param.places);
+    });
+
 }  // namespace
