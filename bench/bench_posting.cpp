@@ -239,8 +239,10 @@ double postPlain(const std::filesystem::path& file, const std::vector<RecordedLi
         if (sqlite3_step(mode.st) == SQLITE_ROW)
             journal = reinterpret_cast<const char*>(sqlite3_column_text(mode.st, 0));
     }
+    // the connection as the link sets it up for an import
     if (journal == "wal") db.exec("PRAGMA synchronous=NORMAL");
     db.exec("PRAGMA temp_store=MEMORY");
+    sqlite3_wal_autocheckpoint(db.handle, 16384);
     std::string columns, markers;
     for (const auto& c : demo::voucherColumns()) {
         columns += (columns.empty() ? "" : ",") + c;
@@ -354,12 +356,15 @@ void keepFaster(Posted& best, const Posted& run, int round) {
     if (round == 0 || run.seconds < best.seconds) best = run;
 }
 
-// Every run three times, the runs of one round one after another, and each
-// run's best time kept: other work on the machine slows single runs.
+// Every run five times, the runs of one round one after another, and each
+// run's best time kept: other work on the machine slows single runs, and a
+// commit's syncs wait for the other writes of the disk.
+constexpr int kRounds = 5;
+
 void measure(SchemaRuns (&runs)[2]) {
     Bases demoBases(runs[0].schema), otherBases(runs[1].schema);
     Bases* bases[2] = {&demoBases, &otherBases};
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         for (int s = 0; s < 2; ++s) {
             for (int there = 0; there < 2; ++there) {
                 const auto& base = there ? bases[s]->full : bases[s]->empty;
@@ -373,7 +378,7 @@ void measure(SchemaRuns (&runs)[2]) {
         const auto lines = recordLines(bases[s]->copy, kExistingLines + 1);
         if (lines.size() != 4u * kManyRows) std::printf("  (the link posted %zu lines)\n", lines.size());
         const auto plainCopy = bases[s]->folder / "plain.mdb";
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < kRounds; ++round) {
             std::filesystem::copy_file(bases[s]->full, plainCopy, std::filesystem::copy_options::overwrite_existing);
             const double seconds = postPlain(plainCopy, lines);
             if (round == 0 || seconds < runs[s].plainSeconds) runs[s].plainSeconds = seconds;
