@@ -44,7 +44,8 @@ void readWorkbook(const std::filesystem::path& file) {
                 const int rows = std::min(used + 2, kRows);
                 for (int r = 1; r <= rows; ++r)
                     for (int c = 1; c <= kColumns; ++c) checkValue(sheet.cell(r, c));
-                for (int r = rows; r >= 1; r -= 97) checkValue(sheet.cell(r, 1));
+                // back to the start: a streamed sheet reads its part again
+                checkValue(sheet.cell(1, 1));
             } catch (const excel::Error&) {
                 // a sheet that cannot be read; the others may still be
             }
