@@ -54,32 +54,27 @@ void walkWorkTable(Context& ctx, std::string_view workTable, const RowPosting& p
     ctx.areas.select(workTable);
     dbf::Table* table = ctx.areas.get(workTable);
     if (table) {
-        // The posting month belongs to the import (W_MMESV) and is set
-        // process-wide (W_MMES) for the account totals of the lines.
-        const auto setRow = [&ctx, table] {
-            const rt::Date voucherDate = table->getDate("fecha");
-            std::string mmesv = postingMonth(table->getString("t"), voucherDate, table->getString("mesv"));
-            ctx.vars.W_MMES = mmesv;
-            ctx.vars.WCFECHA = voucherDate;
-            return mmesv;
-        };
         LineNumbering numbering;
         DocumentPosting documents(ctx, numbering);
         table->goTop();
         while (!table->eof()) {
-            const std::string mmesv = setRow();
-            if (!isPostableVoucherDate(*ctx.vars.WCFECHA, mmesv)) {
+            const rt::Date voucherDate = table->getDate("fecha");
+            const std::string mmesv = postingMonth(table->getString("t"), voucherDate, table->getString("mesv"));
+            if (!isPostableVoucherDate(voucherDate, mmesv)) {
                 // The user is asked with no write lock of ours held, and the
                 // documents before it are kept whatever the answer.
                 documents.commit();
-                hasPostableVoucherDate(ctx, workTable, *table, *ctx.vars.WCFECHA, mmesv);
+                hasPostableVoucherDate(ctx, workTable, *table, voucherDate, mmesv);
                 ctx.areas.select(workTable);
                 table->skip();
                 continue;
             }
-            documents.post([&, row = table->recNo()] {
+            documents.post([&, row = table->recNo(), voucherDate, mmesv] {
                 const AtRow at(*table, row);
-                const std::string mmesv = setRow();
+                // The posting month belongs to the import (W_MMESV) and is set
+                // process-wide (W_MMES) for the account totals of the lines.
+                ctx.vars.W_MMES = mmesv;
+                ctx.vars.WCFECHA = voucherDate;
                 postLines(ctx, numbering, *table, mmesv);
                 insertPerson(ctx, *table);
             });

@@ -293,7 +293,7 @@ TEST_P(LockedDatabase, DefaultSkipsTheRowWithNothingOfIt) {
 // A lock another program keeps for the whole run refuses every document
 // alike: the user is asked three times, answers Default each time, and the
 // rest of the run takes that answer without asking; the next run asks again.
-TEST_F(LockedDatabase, TheSameRefusalAnsweredDefaultThreeTimesIsNotAskedForTheRestOfTheRun) {
+TEST_P(LockedDatabase, TheSameRefusalAnsweredDefaultThreeTimesIsNotAskedForTheRestOfTheRun) {
     for (int n = 1; n <= 6; ++n) append(table, purchaseRow(n));
     db.exec("BEGIN IMMEDIATE");
     dalvo::postPurchases(ctx);
@@ -317,7 +317,7 @@ TEST_F(LockedDatabase, TheSameRefusalAnsweredDefaultThreeTimesIsNotAskedForTheRe
 // A company database that runs out of room refuses each document that
 // follows alike: three reports, answered Default, and the rest of the run
 // takes that answer; the documents that went in are whole, with their totals.
-TEST_F(LockedDatabase, ADatabaseOutOfRoomIsAskedAboutThreeTimesNotOncePerDocument) {
+TEST_P(LockedDatabase, ADatabaseOutOfRoomIsAskedAboutThreeTimesNotOncePerDocument) {
     constexpr int kRows = 30;
     for (int n = 1; n <= kRows; ++n) append(table, purchaseRow(n));
     // The database may not grow past the pages it has: the room of a full disk.
