@@ -60,9 +60,11 @@ INSTANTIATE_TEST_SUITE_P(Targets, Replay, ::testing::ValuesIn(fuzz::targets().be
 
 // A folder of inputs whose name is no target's would never be replayed.
 TEST(Replay, EveryFolderOfInputsBelongsToATarget) {
-    for (const auto& entry : fs::directory_iterator(regressions()))
-        if (entry.is_directory())
+    for (const auto& entry : fs::directory_iterator(regressions())) {
+        if (entry.is_directory()) {
             EXPECT_NE(fuzz::findTarget(entry.path().filename().string()), nullptr) << entry.path();
+        }
+    }
 }
 
 }  // namespace
