@@ -163,7 +163,9 @@ protected:
 // A posting killed at a random moment leaves whole documents only: every
 // document with all its lines, its person and its totals, or none of it.
 TEST_P(WholeDocument, APostingKilledAtAnyMomentLeavesWholeDocuments) {
-    constexpr int kRows = 3000;
+    // Enough rows that the posting is still running when the kill lands: the
+    // documents of a quarter of a second show together, at their commit.
+    constexpr int kRows = 12000;
     const auto workTable = makeWorkTable(dir.path(), "compraxls", 1, kRows);
     std::random_device seed;
     const unsigned chosen = seed();
