@@ -34,6 +34,13 @@ inline void setArg(IvArgs& args, int position, IvArg value) {
     args[static_cast<std::size_t>(position - 1)] = std::move(value);
 }
 
+// A line amount on its side: debit for an ordinary document, credit for a
+// credit note (and the reverse for the payable or receivable line).
+inline void setSides(IvArgs& args, double amount, bool onDebit) {
+    setArg(args, iv::Debit, onDebit ? amount : 0.0);
+    setArg(args, iv::Credit, onDebit ? 0.0 : amount);
+}
+
 // Turns the payable (purchase) or receivable (sales) line of a credit note
 // into the line that names the referenced document: its number with a blank
 // type, and the credit note itself ("07" and its number) as the reference.

@@ -10,13 +10,6 @@ namespace {
 
 const std::string kBlank = " ";
 
-// A line amount on its side: debit for an ordinary document, credit for a
-// credit note (and the reverse for the payable line).
-void setSides(IvArgs& args, double amount, bool onDebit) {
-    setArg(args, iv::Debit, onDebit ? amount : 0.0);
-    setArg(args, iv::Credit, onDebit ? 0.0 : amount);
-}
-
 void postRow(Context& ctx, LineNumbering& numbering, const dbf::Table& row, std::string_view mmesv,
              PurchaseSums sums) {
     // In the purchase register the amount fields are the voucher columns.

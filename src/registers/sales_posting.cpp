@@ -8,11 +8,6 @@
 namespace dalvo {
 namespace {
 
-void setSides(IvArgs& args, double amount, bool onDebit) {
-    setArg(args, iv::Debit, onDebit ? amount : 0.0);
-    setArg(args, iv::Credit, onDebit ? 0.0 : amount);
-}
-
 void postRow(Context& ctx, LineNumbering& numbering, const dbf::Table& row, std::string_view mmesv) {
     const double exportValue = row.getNumber("neto");
     const double taxableBase = row.getNumber("neto2");
