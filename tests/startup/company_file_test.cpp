@@ -5,29 +5,16 @@
 
 #include <sqlite3.h>
 
-#include <fstream>
-#include <iterator>
-
+#include "support/same_bytes.h"
+#include "support/temp_dir.h"
 #include "company_fixture.h"
 #include "startup/company_opening.h"
 
 namespace {
 
+using testing_support::readFile;
 using testing_support::CompanyFixture;
-
-std::string bytesOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Two files' bytes alike; else where they first differ.
-::testing::AssertionResult sameBytes(const std::string& now, const std::string& before) {
-    if (now == before) return ::testing::AssertionSuccess();
-    std::size_t at = 0;
-    while (at < now.size() && at < before.size() && now[at] == before[at]) ++at;
-    return ::testing::AssertionFailure() << "the file changed: " << before.size() << " bytes before, " << now.size()
-                                         << " now, first difference at byte " << at;
-}
+using testing_support::sameBytes;
 
 std::vector<std::string> filesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
@@ -77,14 +64,14 @@ TEST(CompanyFile, AFileTheOpeningRefusesIsLeftByteForByte) {
             ASSERT_EQ(sqlite3_exec(db, c.schema, nullptr, nullptr, nullptr), SQLITE_OK);
             sqlite3_close(db);
         }
-        const std::string before = bytesOf(file);
+        const std::string before = readFile(file);
         f.openList({{"Otra", folder.string(), "OTRA.MDB"}});
         EXPECT_THROW(dalvo::RUTAFILES(f.ctx), rt::QuitRequested);
         ASSERT_EQ(f.port.errors.size(), 1u);
         EXPECT_FALSE(f.port.errors[0].allowRetry);
         f.vars.OCOMANDO.reset();
         f.vars.OCON.reset();  // as the run's end closes it
-        EXPECT_TRUE(sameBytes(bytesOf(file), before));
+        EXPECT_TRUE(sameBytes(readFile(file), before));
         EXPECT_EQ(filesIn(folder), std::vector<std::string>{"OTRA.MDB"});
     }
 }

@@ -5,28 +5,16 @@
 
 #include <sqlite3.h>
 
-#include <fstream>
-#include <iterator>
-
+#include "support/same_bytes.h"
+#include "support/temp_dir.h"
 #include "company_db.h"
 
 namespace {
 
+using testing_support::readFile;
+using testing_support::sameBytes;
+
 using ado_test::jetConnectionString;
-
-std::string bytesOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Two files' bytes alike; else where they first differ.
-::testing::AssertionResult sameBytes(const std::string& now, const std::string& before) {
-    if (now == before) return ::testing::AssertionSuccess();
-    std::size_t at = 0;
-    while (at < now.size() && at < before.size() && now[at] == before[at]) ++at;
-    return ::testing::AssertionFailure() << "the file changed: " << before.size() << " bytes before, " << now.size()
-                                         << " now, first difference at byte " << at;
-}
 
 // The journal mode as a fresh connection of another program reads it.
 std::string journalModeSeenFromOutside(const std::filesystem::path& file) {
@@ -78,7 +66,7 @@ TEST_P(JournalKept, OpeningAndWritingKeepTheFilesJournal) {
     connection->Close();
 
     EXPECT_EQ(journalModeSeenFromOutside(file), c.mode);
-    const std::string bytes = bytesOf(file);
+    const std::string bytes = readFile(file);
     ASSERT_GT(bytes.size(), 20u);
     EXPECT_EQ(bytes[18], c.headerByte);
     EXPECT_EQ(bytes[19], c.headerByte);
@@ -104,14 +92,14 @@ TEST(FileState, ASqliteFileWithoutTheCompanyTablesIsLeftByteForByte) {
                   SQLITE_OK);
         sqlite3_close(db);
     }
-    const std::string before = bytesOf(file);
+    const std::string before = readFile(file);
     {
         auto connection = std::make_shared<ado::Connection>();
         connection->Open(jetConnectionString(file.string()));
         EXPECT_THROW(run(connection, "SELECT cuenta FROM zel_plan"), ado::Error);
         EXPECT_TRUE(connection->addIndexes({{"dalvo_test", "zel_plan", {"cuenta"}}}).empty());
     }
-    EXPECT_TRUE(sameBytes(bytesOf(file), before));
+    EXPECT_TRUE(sameBytes(readFile(file), before));
     std::vector<std::string> beside;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) beside.push_back(entry.path().filename());
     EXPECT_EQ(beside, std::vector<std::string>{"OTRO.MDB"});
