@@ -3,6 +3,7 @@
 
 #include "platform/ado/ado.h"
 #include "platform/ado/connection_impl.h"
+#include "platform/ado/driver_error.h"
 #include "platform/ado/sqlite_run.h"
 #include "platform/ado/value_conversion.h"
 #include "platform/win/cp437.h"
@@ -40,16 +41,9 @@ std::shared_ptr<Recordset> Command::Execute() {
             q.bindValue(static_cast<int>(i), toDriverValue(params_[static_cast<std::size_t>(st.sources[i])]));
     }
     if (!q.exec()) {
-        std::string why = q.lastError().databaseText().toStdString();
-        if (why.empty()) why = q.lastError().driverText().toStdString();
+        const std::string why = driverErrorText(q.lastError());
         q.finish();
-        // Over ODBC the drivers say it in words: SQLite's "database is
-        // locked", Jet's "Could not update; currently locked".
-        const QString text = QString::fromStdString(why);
-        const Error::Cause cause = text.contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
-                                           text.contains(QLatin1String("busy"), Qt::CaseInsensitive)
-                                       ? Error::Cause::Busy
-                                       : Error::Cause::Refused;
+        const Error::Cause cause = causeOfDriverText(why);
         if (link.transaction && cause == Error::Cause::Busy && !link.transactionBroken)
             link.transactionBroken = Error(why, cause);
         throw Error(why, cause);
@@ -68,9 +62,9 @@ std::shared_ptr<Recordset> Command::Execute() {
             rows.push_back(std::move(row));
         }
         if (q.lastError().isValid()) {
-            std::string why = q.lastError().databaseText().toStdString();
+            const std::string why = driverErrorText(q.lastError());
             q.finish();
-            throw Error(why.empty() ? q.lastError().driverText().toStdString() : why);
+            throw Error(why);
         }
     }
     q.finish();

@@ -9,6 +9,7 @@
 
 #include "platform/ado/ado.h"
 #include "platform/ado/connection_impl.h"
+#include "platform/ado/driver_error.h"
 #include "platform/ado/connection_string.h"
 #include "platform/ado/database_file.h"
 #include "platform/ado/jet_sql.h"
@@ -27,12 +28,6 @@ namespace {
 constexpr std::size_t kMaxPreparedStatements = 256;
 
 using rt::equalsIgnoringCase;
-
-std::string errorText(const QSqlError& e) {
-    QString text = e.databaseText();
-    if (text.isEmpty()) text = e.driverText();
-    return text.toStdString();
-}
 
 QString uniqueConnectionName(const void* owner) {
     char buf[64];
@@ -97,7 +92,7 @@ void Connection::Impl::open(const std::string& connectionString) {
         db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     }
     if (!db.open()) {
-        const std::string why = errorText(db.lastError());
+        const std::string why = driverErrorText(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         throw Error("Cannot open '" + shown + "': " + why);
@@ -189,7 +184,7 @@ PreparedStatement& Connection::Impl::prepared(const std::string& text) {
     }
     st.query = std::make_unique<QSqlQuery>(db);
     st.query->setForwardOnly(true);
-    if (!st.query->prepare(QString::fromStdString(win::cp437ToUtf8(sent)))) throw Error(errorText(st.query->lastError()));
+    if (!st.query->prepare(QString::fromStdString(win::cp437ToUtf8(sent)))) throw Error(driverErrorText(st.query->lastError()));
     ++preparations;
     return statements.emplace(text, std::move(st)).first->second;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ado/ado.h"
 #include "platform/ado/connection_impl.h"
+#include "platform/ado/driver_error.h"
 
 namespace ado {
 
@@ -59,7 +60,7 @@ void Connection::Impl::beginTransaction() {
     if (handle) {
         runOwn(begin, "BEGIN IMMEDIATE");
     } else if (!db.transaction()) {
-        throw Error(db.lastError().text().toStdString());
+        throw Error(driverErrorText(db.lastError()));
     }
     transaction = true;
     transactionLost = false;
@@ -81,7 +82,7 @@ void Connection::Impl::commitTransaction() {
     if (!handle) {
         const bool done = db.commit();
         transaction = false;
-        if (!done) throw Error(db.lastError().text().toStdString());
+        if (!done) throw Error(driverErrorText(db.lastError()));
         return;
     }
     try {
