@@ -3,12 +3,11 @@
 #include "registers/posting_document.h"
 #include "registers/posting_rounding.h"
 #include "registers/posting_walk.h"
+#include "registers/voucher_writer.h"
 #include "registers/register_layout.h"
 
 namespace dalvo {
 namespace {
-
-const std::string kBlank = " ";
 
 void postRow(Context& ctx, LineNumbering& numbering, const dbf::Table& row, std::string_view mmesv,
              PurchaseSums sums) {
@@ -34,39 +33,40 @@ void postRow(Context& ctx, LineNumbering& numbering, const dbf::Table& row, std:
     const double total = amountSum(a.neto, a.neto2, a.neto3, a.neto4, a.neto5, a.igv, a.neto6, a.neto7, a.neto8);
     const bool creditNote = isCreditNote(row);
 
-    IvArgs args = documentArgs(row, amounts);
+    VoucherLine line = documentLine(row, amounts);
     // The purchase keeps the row's reference type in rtdoc; rdoc gets a blank.
-    setArg(args, iv::RefDocType, row.getString("rdoc"));
+    line.refDocType = row.getString("rdoc");
 
     // Expense line: the only one with the cost centre and the budget item.
-    setArg(args, iv::Account, row.getString("ctagto"));
-    setSides(args, expense, !creditNote);
-    setArg(args, iv::CostCentre, row.getString("cc"));
-    setArg(args, iv::Budget, row.getString("pre"));
-    IV(ctx, numbering, mmesv, args);
-    setArg(args, iv::CostCentre, kBlank);
-    setArg(args, iv::Budget, kBlank);
+    VoucherLine expenseLine = line;
+    expenseLine.account = row.getString("ctagto");
+    expenseLine.setSides(expense, !creditNote);
+    expenseLine.costCentre = row.getString("cc");
+    expenseLine.budget = row.getString("pre");
+    IV(ctx, numbering, mmesv, expenseLine);
 
-    // IGV line: the IGV mark "C" and the type of goods, as a 43rd argument.
-    IvArgs igvArgs = args;
-    setArg(igvArgs, iv::Account, row.getString("ctaimp"));
-    setSides(igvArgs, igv, !creditNote);
-    setArg(igvArgs, iv::IgvMark, std::string("C"));
-    igvArgs.emplace_back(row.getString("tbien"));
-    IV(ctx, numbering, mmesv, igvArgs);
+    // IGV line: the IGV mark "C" and the only one with the type of goods.
+    VoucherLine igvLine = line;
+    igvLine.account = row.getString("ctaimp");
+    igvLine.setSides(igv, !creditNote);
+    igvLine.igvMark = std::string("C");  // a new string: GCC 12 misreads assigning the literal (-Wrestrict)
+    igvLine.goodsType = row.getString("tbien");
+    IV(ctx, numbering, mmesv, igvLine);
 
     const std::string otherTaxes = row.getString("ctaotr");
     if (namesAccount(otherTaxes)) {
-        setArg(args, iv::Account, otherTaxes);
-        setSides(args, a.neto7, !creditNote);
-        IV(ctx, numbering, mmesv, args);
+        VoucherLine otherTaxesLine = line;
+        otherTaxesLine.account = otherTaxes;
+        otherTaxesLine.setSides(a.neto7, !creditNote);
+        IV(ctx, numbering, mmesv, otherTaxesLine);
     }
 
     // Payable line; on a credit note it names the document credited.
-    setArg(args, iv::Account, row.getString("ctatot"));
-    setSides(args, total, creditNote);
-    if (creditNote) referToCreditedDocument(args, row);
-    IV(ctx, numbering, mmesv, args);
+    VoucherLine payable = line;
+    payable.account = row.getString("ctatot");
+    payable.setSides(total, creditNote);
+    if (creditNote) referToCreditedDocument(payable, row);
+    IV(ctx, numbering, mmesv, payable);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "registers/posting_document.h"
 #include "registers/posting_rounding.h"
 #include "registers/posting_walk.h"
+#include "registers/voucher_writer.h"
 #include "registers/register_layout.h"
 
 namespace dalvo {
@@ -31,36 +32,38 @@ void postRow(Context& ctx, LineNumbering& numbering, const dbf::Table& row, std:
     const double total = amountSum(exportValue, taxableBase, notSubject, exempt, isc, igv, otherTaxes);
     const bool creditNote = isCreditNote(row);
 
-    IvArgs args = documentArgs(row, amounts);
+    VoucherLine line = documentLine(row, amounts);
     // Every sales line carries the cost centre and the budget item, and the
     // row's reference type in rdoc (rtdoc stays blank).
-    setArg(args, iv::CostCentre, row.getString("cc"));
-    setArg(args, iv::Budget, row.getString("pre"));
-    setArg(args, iv::SecondRefDocType, row.getString("rdoc"));
+    line.costCentre = row.getString("cc");
+    line.budget = row.getString("pre");
+    line.secondRefDocType = row.getString("rdoc");
 
     // Receivable line; on a credit note it names the document credited.
-    IvArgs receivable = args;
-    setArg(receivable, iv::Account, row.getString("ctatot"));
-    setSides(receivable, total, !creditNote);
+    VoucherLine receivable = line;
+    receivable.account = row.getString("ctatot");
+    receivable.setSides(total, !creditNote);
     if (creditNote) referToCreditedDocument(receivable, row);
     IV(ctx, numbering, mmesv, receivable);
 
-    IvArgs igvLine = args;
-    setArg(igvLine, iv::Account, row.getString("ctaimp"));
-    setSides(igvLine, igv, creditNote);
-    setArg(igvLine, iv::IgvMark, std::string("V"));
+    VoucherLine igvLine = line;
+    igvLine.account = row.getString("ctaimp");
+    igvLine.setSides(igv, creditNote);
+    igvLine.igvMark = std::string("V");  // a new string: GCC 12 misreads assigning the literal (-Wrestrict)
     IV(ctx, numbering, mmesv, igvLine);
 
     const std::string otherTaxesAccount = row.getString("ctaotr");
     if (namesAccount(otherTaxesAccount)) {
-        setArg(args, iv::Account, otherTaxesAccount);
-        setSides(args, otherTaxes, creditNote);
-        IV(ctx, numbering, mmesv, args);
+        VoucherLine otherTaxesLine = line;
+        otherTaxesLine.account = otherTaxesAccount;
+        otherTaxesLine.setSides(otherTaxes, creditNote);
+        IV(ctx, numbering, mmesv, otherTaxesLine);
     }
 
-    setArg(args, iv::Account, row.getString("ctaing"));
-    setSides(args, income, creditNote);
-    IV(ctx, numbering, mmesv, args);
+    VoucherLine incomeLine = line;
+    incomeLine.account = row.getString("ctaing");
+    incomeLine.setSides(income, creditNote);
+    IV(ctx, numbering, mmesv, incomeLine);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "registers/voucher_writer.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <exception>
-#include <type_traits>
+#include <optional>
 
 #include "core/csql.h"
 #include "registers/posting_line_key.h"
@@ -15,14 +15,7 @@
 namespace dalvo {
 namespace {
 
-// The voucher line's 47 columns, in the order their values are bound.
-constexpr std::string_view kInsertLine =
-    "INSERT INTO zel_vou (auser,afecha,ahora,moneda,t,mtv,vou,cuenta,debe,haber,tc,ecar,numero,"
-    "mesv,doc,fecha,fechad,neto,neto2,neto3,neto4,neto5,neto6,neto7,neto8,igv,tl,rut,fechav,glosa,"
-    "pre,fe,cc,rnumero,rtdoc,rfecha,rmonto,rigv,rdoc,rcoddes,rnumdes,rcodtasa,rindret,mpago,"
-    "snumero,serie,sfecha) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
-    "?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-constexpr std::size_t kLineColumns = 47;
+using Value = ado::Value;
 
 constexpr std::string_view kPersonBalanceD = "UPDATE zel_pc SET saldod=saldod+? WHERE rut=?";
 constexpr std::string_view kPersonBalanceS = "UPDATE zel_pc SET saldos=saldos+? WHERE rut=?";
@@ -31,68 +24,6 @@ constexpr std::string_view kDocumentBalance =
     "WHERE cuenta=? AND rut=? AND doc=? AND numero=? AND tc<>0 GROUP BY rut, cuenta, doc, numero";
 constexpr std::string_view kSettlement =
     "UPDATE zel_vou SET mesc=? WHERE rut=? AND cuenta=? AND doc=? AND numero=?";
-
-constexpr std::string_view kDefaultDate = "01/01/1970";
-
-// The arguments as the writer reads them.
-class Args {
-public:
-    explicit Args(const IvArgs& args) : args_(args) {}
-
-    const IvArg& at(int position) const {
-        static const IvArg absent;  // immutable: the shared "not passed"
-        const auto index = static_cast<std::size_t>(position - 1);
-        return index < args_.size() ? args_[index] : absent;
-    }
-    bool passed(int position) const { return !std::holds_alternative<std::monostate>(at(position)); }
-
-    // A text argument; anything else reads as the empty text.
-    std::string text(int position) const {
-        if (const auto* s = std::get_if<std::string>(&at(position))) return *s;
-        return {};
-    }
-    // A number argument; anything else reads as 0.
-    double number(int position) const {
-        if (const auto* d = std::get_if<double>(&at(position))) return *d;
-        return 0.0;
-    }
-
-    // The argument bound as it was passed: a date as its dd/mm/yyyy text, an
-    // argument not passed as a missing value.
-    ado::Value value(int position) const {
-        return std::visit(
-            [](const auto& v) -> ado::Value {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, rt::Date>)
-                    return v.toText();
-                else
-                    return v;
-            },
-            at(position));
-    }
-
-    // Text argument with a default for when it is not passed.
-    ado::Value textOr(int position, std::string_view fallback) const {
-        return passed(position) ? value(position) : ado::Value(std::string(fallback));
-    }
-
-    // Date argument as dd/mm/yyyy; not passed or the empty date: 01/01/1970.
-    std::string dateOrDefault(int position) const {
-        const auto* d = std::get_if<rt::Date>(&at(position));
-        if (d && !d->empty()) return d->toText();
-        if (const auto* s = std::get_if<std::string>(&at(position)); s && !s->empty()) return *s;
-        return std::string(kDefaultDate);
-    }
-
-    // A text argument cut to its first `length` characters.
-    ado::Value textCut(int position, std::size_t length) const {
-        if (const auto* s = std::get_if<std::string>(&at(position))) return s->substr(0, std::min(length, s->size()));
-        return value(position);
-    }
-
-private:
-    const IvArgs& args_;
-};
 
 std::string timeOfDay() {
     const std::time_t now = std::time(nullptr);
@@ -103,7 +34,7 @@ std::string timeOfDay() {
     return buffer;
 }
 
-double numberOf(const ado::Value& value) {
+double numberOf(const Value& value) {
     if (const auto* d = std::get_if<double>(&value)) return *d;
     if (const auto* i = std::get_if<std::int64_t>(&value)) return static_cast<double>(*i);
     return 0.0;
@@ -111,59 +42,109 @@ double numberOf(const ado::Value& value) {
 
 bool startsWith(const std::string& text, char c) { return !text.empty() && text.front() == c; }
 
+std::string firstOf(const std::string& text, std::size_t length) { return text.substr(0, std::min(length, text.size())); }
+
+// A date left empty goes to the database as 01/01/1970.
+Value dateOrDefault(const rt::Date& date) { return date.empty() ? std::string("01/01/1970") : date.toText(); }
+
+// A text that may be left out goes as a single blank when it is.
+Value textOrBlank(const std::optional<std::string>& text) { return text ? *text : std::string(" "); }
+
+// What a line's columns are made of: the record, and what IV adds to it.
+struct LineSource {
+    const VoucherLine& line;
+    std::string_view mmesv;
+    const std::string& key;
+    const std::optional<rt::Date>& voucherDate;
+};
+
+// One column of the voucher line: its name and where its value comes from.
+struct LineColumn {
+    std::string_view name;
+    Value (*value)(const LineSource&);
+};
+
+// The voucher line's columns, in the order they are inserted.
+constexpr LineColumn kLineColumns[] = {
+    {"auser", [](const LineSource&) -> Value { return std::string(kEntryUser); }},
+    {"afecha", [](const LineSource&) -> Value { return rt::Date::today().toText(); }},
+    {"ahora", [](const LineSource&) -> Value { return timeOfDay(); }},
+    {"moneda", [](const LineSource& s) -> Value { return s.line.currency; }},
+    {"t", [](const LineSource& s) -> Value { return firstOf(s.line.origin, 2); }},
+    {"mtv", [](const LineSource& s) -> Value { return s.key; }},
+    {"vou", [](const LineSource& s) -> Value { return s.line.voucher; }},
+    {"cuenta", [](const LineSource& s) -> Value { return s.line.account; }},
+    {"debe", [](const LineSource& s) -> Value { return s.line.debit; }},
+    {"haber", [](const LineSource& s) -> Value { return s.line.credit; }},
+    {"tc", [](const LineSource& s) -> Value { return roundHalfAway(s.line.rate, 7); }},
+    {"ecar", [](const LineSource& s) -> Value { return s.line.ecar; }},
+    {"numero", [](const LineSource& s) -> Value { return s.line.number; }},
+    {"mesv", [](const LineSource& s) -> Value { return std::string(s.mmesv); }},
+    {"doc", [](const LineSource& s) -> Value { return s.line.docType; }},
+    // The voucher date has no default: an empty one is written as the empty date.
+    {"fecha", [](const LineSource& s) -> Value { return s.voucherDate.value_or(rt::Date()).toText(); }},
+    {"fechad", [](const LineSource& s) { return dateOrDefault(s.line.docDate); }},
+    {"neto", [](const LineSource& s) -> Value { return s.line.amounts.neto; }},
+    {"neto2", [](const LineSource& s) -> Value { return s.line.amounts.neto2; }},
+    {"neto3", [](const LineSource& s) -> Value { return s.line.amounts.neto3; }},
+    {"neto4", [](const LineSource& s) -> Value { return s.line.amounts.neto4; }},
+    {"neto5", [](const LineSource& s) -> Value { return s.line.amounts.neto5; }},
+    {"neto6", [](const LineSource& s) -> Value { return s.line.amounts.neto6; }},
+    {"neto7", [](const LineSource& s) -> Value { return s.line.amounts.neto7; }},
+    {"neto8", [](const LineSource& s) -> Value { return s.line.amounts.neto8; }},
+    {"igv", [](const LineSource& s) -> Value { return s.line.amounts.igv; }},
+    {"tl", [](const LineSource& s) -> Value { return s.line.igvMark; }},
+    {"rut", [](const LineSource& s) -> Value { return s.line.rut; }},
+    {"fechav", [](const LineSource& s) { return dateOrDefault(s.line.dueDate); }},
+    {"glosa", [](const LineSource& s) -> Value { return firstOf(s.line.description, 60); }},
+    {"pre", [](const LineSource& s) -> Value { return s.line.budget; }},
+    {"fe", [](const LineSource& s) -> Value { return s.line.fe; }},
+    {"cc", [](const LineSource& s) -> Value { return s.line.costCentre; }},
+    {"rnumero", [](const LineSource& s) -> Value { return s.line.refNumber; }},
+    {"rtdoc", [](const LineSource& s) -> Value { return s.line.refDocType; }},
+    {"rfecha", [](const LineSource& s) { return dateOrDefault(s.line.refDate); }},
+    {"rmonto", [](const LineSource& s) -> Value { return s.line.refAmount; }},
+    {"rigv", [](const LineSource& s) -> Value { return s.line.refIgv; }},
+    {"rdoc", [](const LineSource& s) -> Value { return s.line.secondRefDocType; }},
+    {"rcoddes", [](const LineSource& s) -> Value { return s.line.rCodDes; }},
+    {"rnumdes", [](const LineSource& s) -> Value { return s.line.rNumDes; }},
+    {"rcodtasa", [](const LineSource& s) -> Value { return s.line.rCodTasa; }},
+    {"rindret", [](const LineSource& s) -> Value { return s.line.rIndRet; }},
+    {"mpago", [](const LineSource& s) { return textOrBlank(s.line.paymentMeans); }},
+    {"snumero", [](const LineSource& s) { return textOrBlank(s.line.secondNumber); }},
+    {"serie", [](const LineSource& s) { return textOrBlank(s.line.goodsType); }},
+    {"sfecha", [](const LineSource& s) { return dateOrDefault(s.line.secondDate); }},
+};
+
+// The insert of the columns above, a marker each. The text is the same at
+// every call, so the link prepares the statement once.
+const std::string& insertStatement() {
+    static const std::string text = [] {
+        std::string names, markers;
+        for (const auto& column : kLineColumns) {
+            if (!names.empty()) {
+                names += ',';
+                markers += ',';
+            }
+            names += column.name;
+            markers += '?';
+        }
+        return "INSERT INTO zel_vou (" + names + ") VALUES (" + markers + ")";
+    }();
+    return text;
+}
+
 // Inserts the line on the open command; true when the database took it.
-bool insertLine(Context& ctx, std::string_view mmesv, const Args& a, const std::string& lineKey) {
+bool insertLine(Context& ctx, std::string_view mmesv, const VoucherLine& line, const std::string& lineKey) {
     const auto& command = ctx.vars.OCOMANDO;
     if (!command) return false;
 
-    std::vector<ado::Value> values;
-    values.reserve(kLineColumns);
-    values.emplace_back(std::string(kEntryUser));                                       // auser
-    values.emplace_back(rt::Date::today().toText());                                   // afecha
-    values.emplace_back(timeOfDay());                                                   // ahora
-    values.push_back(a.value(iv::Currency));                                            // moneda
-    values.push_back(a.textCut(iv::Origin, 2));                                         // t
-    values.emplace_back(lineKey);                                                       // mtv
-    values.push_back(a.value(iv::Vou));                                                 // vou
-    values.push_back(a.value(iv::Account));                                             // cuenta
-    values.push_back(a.value(iv::Debit));                                               // debe
-    values.push_back(a.value(iv::Credit));                                              // haber
-    values.emplace_back(roundHalfAway(a.number(iv::Rate), 7));                          // tc
-    values.push_back(a.value(iv::Ecar));                                                // ecar
-    values.push_back(a.value(iv::Number));                                              // numero
-    values.emplace_back(std::string(mmesv));                                            // mesv
-    values.push_back(a.value(iv::DocType));                                             // doc
-    values.emplace_back(ctx.vars.WCFECHA.value_or(rt::Date()).toText());               // fecha
-    values.emplace_back(a.dateOrDefault(iv::DocDate));                                  // fechad
-    for (int p = iv::Neto; p <= iv::Neto8; ++p) values.push_back(a.value(p));           // neto..neto8
-    values.push_back(a.value(iv::Igv));                                                 // igv
-    values.push_back(a.value(iv::IgvMark));                                             // tl
-    values.push_back(a.value(iv::Rut));                                                 // rut
-    values.emplace_back(a.dateOrDefault(iv::DueDate));                                  // fechav
-    values.push_back(a.textCut(iv::Description, 60));                                   // glosa
-    values.push_back(a.value(iv::Budget));                                              // pre
-    values.push_back(a.value(iv::Fe));                                                  // fe
-    values.push_back(a.value(iv::CostCentre));                                          // cc
-    values.push_back(a.value(iv::RefNumber));                                           // rnumero
-    values.push_back(a.value(iv::RefDocType));                                          // rtdoc
-    values.emplace_back(a.dateOrDefault(iv::RefDate));                                  // rfecha
-    values.push_back(a.value(iv::RefAmount));                                           // rmonto
-    values.push_back(a.value(iv::RefIgv));                                              // rigv
-    values.push_back(a.value(iv::SecondRefDocType));                                    // rdoc
-    values.push_back(a.value(iv::RCodDes));                                             // rcoddes
-    values.push_back(a.value(iv::RNumDes));                                             // rnumdes
-    values.push_back(a.value(iv::RCodTasa));                                            // rcodtasa
-    values.push_back(a.value(iv::RIndRet));                                             // rindret
-    values.push_back(a.textOr(iv::PaymentMeans, " "));                                  // mpago
-    values.push_back(a.textOr(iv::SecondNumber, " "));                                  // snumero
-    values.push_back(a.textOr(iv::GoodsType, " "));                                     // serie
-    values.emplace_back(a.dateOrDefault(iv::SecondDate));                               // sfecha
-
+    const LineSource source{line, mmesv, lineKey, ctx.vars.WCFECHA};
     bool inserted = false;
     try {
-        command->setCommandText(std::string(kInsertLine));
+        command->setCommandText(insertStatement());
         command->clearParameters();
-        for (auto& value : values) command->appendParameter(std::move(value));
+        for (const auto& column : kLineColumns) command->appendParameter(column.value(source));
         command->Execute();
         inserted = true;
     } catch (const std::exception&) {
@@ -175,49 +156,42 @@ bool insertLine(Context& ctx, std::string_view mmesv, const Args& a, const std::
 
 // Adds the line's amounts to the posting month's totals of the account and
 // of its two-digit parent.
-void addToTotals(Context& ctx, const Args& a) {
+void addToTotals(Context& ctx, const VoucherLine& line) {
     const auto& month = ctx.vars.W_MMES;
     if (!month || !isPostingMonth(*month)) return;
 
-    const double debit = a.number(iv::Debit);
-    const double credit = a.number(iv::Credit);
-    const double rate = a.number(iv::Rate);
     double debitLocal, creditLocal, debitD, creditD;
-    if (startsWith(a.text(iv::Currency), 'D')) {
-        debitLocal = roundHalfAway(debit * rate, 2);
-        creditLocal = roundHalfAway(credit * rate, 2);
-        debitD = debit;
-        creditD = credit;
+    if (startsWith(line.currency, 'D')) {
+        debitLocal = roundHalfAway(line.debit * line.rate, 2);
+        creditLocal = roundHalfAway(line.credit * line.rate, 2);
+        debitD = line.debit;
+        creditD = line.credit;
     } else {
-        debitLocal = debit;
-        creditLocal = credit;
-        debitD = roundHalfAway(rt::divide(debit, rate), 2);
-        creditD = roundHalfAway(rt::divide(credit, rate), 2);
+        debitLocal = line.debit;
+        creditLocal = line.credit;
+        debitD = roundHalfAway(rt::divide(line.debit, line.rate), 2);
+        creditD = roundHalfAway(rt::divide(line.credit, line.rate), 2);
     }
 
     const std::string& mm = *month;
     const std::string statement = "UPDATE zel_plan SET debe" + mm + "=debe" + mm + "+?, haber" + mm +
                                   "=haber" + mm + "+?, debed" + mm + "=debed" + mm + "+?, haberd" +
                                   mm + "=haberd" + mm + "+? WHERE cuenta=?";
-    const std::string account = a.text(iv::Account);
-    CSQL(ctx, statement, {debitLocal, creditLocal, debitD, creditD, account});
-    CSQL(ctx, statement, {debitLocal, creditLocal, debitD, creditD, account.substr(0, std::min<std::size_t>(2, account.size()))});
+    CSQL(ctx, statement, {debitLocal, creditLocal, debitD, creditD, line.account});
+    CSQL(ctx, statement, {debitLocal, creditLocal, debitD, creditD, firstOf(line.account, 2)});
 }
 
 bool hasNonBlank(std::string_view text) { return text.find_first_not_of(' ') != std::string_view::npos; }
 
 // The person balance and the settlement of the line's document.
-void keepBalances(Context& ctx, const Args& a) {
-    const double movement = a.number(iv::Debit) - a.number(iv::Credit);
-    CSQL(ctx, startsWith(a.text(iv::Currency), 'D') ? kPersonBalanceD : kPersonBalanceS,
-         {movement, a.value(iv::Rut)});
+void keepBalances(Context& ctx, const VoucherLine& line) {
+    const double movement = line.debit - line.credit;
+    CSQL(ctx, startsWith(line.currency, 'D') ? kPersonBalanceD : kPersonBalanceS, {movement, line.rut});
 
-    CSQL(ctx, kDocumentBalance,
-         {a.value(iv::Account), a.value(iv::Rut), a.value(iv::DocType), a.value(iv::Number)});
+    CSQL(ctx, kDocumentBalance, {line.account, line.rut, line.docType, line.number});
     const auto result = ctx.vars.ODBF;
     if (!result || result->Eof()) return;
-    const std::string rut = a.text(iv::Rut);
-    if (!hasNonBlank(std::string_view(rut).substr(0, std::min<std::size_t>(15, rut.size())))) return;
+    if (!hasNonBlank(firstOf(line.rut, 15))) return;
     // The amounts carry two decimals; the binary remainder of their sum is no balance.
     if (roundHalfAway(numberOf(result->field("wtotal")), 2) != 0.0) return;
     CSQL(ctx, kSettlement,
@@ -227,14 +201,13 @@ void keepBalances(Context& ctx, const Args& a) {
 
 }  // namespace
 
-void IV(Context& ctx, std::string_view mmesv, const IvArgs& args) {
+void IV(Context& ctx, std::string_view mmesv, const VoucherLine& line) {
     LineNumbering numbering;
-    IV(ctx, numbering, mmesv, args);
+    IV(ctx, numbering, mmesv, line);
 }
 
-void IV(Context& ctx, LineNumbering& numbering, std::string_view mmesv, const IvArgs& args) {
+void IV(Context& ctx, LineNumbering& numbering, std::string_view mmesv, const VoucherLine& line) {
     rt::Routine routine(ctx.errors, "IV");
-    const Args a(args);
 
     const auto counter = numbering.next(ctx);
     if (!counter) return;
@@ -242,11 +215,11 @@ void IV(Context& ctx, LineNumbering& numbering, std::string_view mmesv, const Iv
 
     // The account totals are the sums of the lines posted: a line the
     // database refused adds nothing to them, and takes no key.
-    if (!insertLine(ctx, mmesv, a, lineKey)) return;
+    if (!insertLine(ctx, mmesv, line, lineKey)) return;
     numbering.taken(*counter);
-    addToTotals(ctx, a);
+    addToTotals(ctx, line);
 
-    if (startsWith(a.text(iv::BalanceFlag), 'S') && a.number(iv::Rate) != 0.0) keepBalances(ctx, a);
+    if (startsWith(line.balanceFlag, 'S') && line.rate != 0.0) keepBalances(ctx, line);
 }
 
 }  // namespace dalvo

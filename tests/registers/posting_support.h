@@ -151,6 +151,21 @@ inline std::string padded(std::string text, std::size_t width) {
     return text;
 }
 
+// A voucher line of account 6011 with the given debit, its other texts
+// single blanks.
+inline dalvo::VoucherLine accountLine(double debit) {
+    dalvo::VoucherLine line;
+    line.voucher = 1;
+    line.origin = line.currency = line.balanceFlag = line.ecar = line.number = line.docType = line.igvMark =
+        line.rut = line.description = line.costCentre = line.budget = line.fe = line.refDocType = line.refNumber =
+            line.secondRefDocType = line.rCodDes = line.rNumDes = line.rCodTasa = line.rIndRet = " ";
+    line.paymentMeans = line.secondNumber = std::string(" ");
+    line.rate = 1;
+    line.account = "6011";
+    line.debit = debit;
+    return line;
+}
+
 // A record with some fields changed: a field already in it takes the new
 // value, a field not in it is added at the end.
 Record with(Record record, const Record& changes);

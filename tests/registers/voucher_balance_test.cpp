@@ -8,11 +8,9 @@
 #include "support/context_fixture.h"
 
 using dalvo::IV;
-using dalvo::IvArgs;
 using posting_test::Cell;
 using posting_test::CompanyDatabase;
 using posting_test::numberOf;
-namespace iv = dalvo::iv;
 
 namespace {
 
@@ -25,25 +23,19 @@ struct BalanceTest : ::testing::Test {
         f.vars.WCFECHA = rt::Date::fromYmd(2016, 3, 5);
     }
 
-    static IvArgs line(const std::string& flag, const std::string& currency, double rate, const std::string& rut,
-                       double debit, double credit, const std::string& doc = "01", const std::string& number = "F1") {
-        IvArgs a(42, std::string(" "));
-        auto at = [&](int p) -> dalvo::IvArg& { return a[static_cast<std::size_t>(p - 1)]; };
-        at(iv::Vou) = 1.0;
-        at(iv::Rate) = rate;
-        at(iv::Account) = std::string("4212");
-        at(iv::Debit) = debit;
-        at(iv::Credit) = credit;
-        at(iv::Currency) = currency;
-        at(iv::BalanceFlag) = flag;
-        at(iv::Number) = number;
-        at(iv::DocType) = doc;
-        at(iv::Rut) = rut;
-        for (int p = iv::Neto; p <= iv::Igv; ++p) at(p) = 0.0;
-        at(iv::RefAmount) = 0.0;
-        at(iv::RefIgv) = 0.0;
-        for (int p : {int(iv::DocDate), int(iv::DueDate), int(iv::RefDate), int(iv::SecondDate)}) at(p) = rt::Date();
-        return a;
+    static dalvo::VoucherLine line(const std::string& flag, const std::string& currency, double rate,
+                                   const std::string& rut, double debit, double credit, const std::string& doc = "01",
+                                   const std::string& number = "F1") {
+        dalvo::VoucherLine l = posting_test::accountLine(debit);
+        l.rate = rate;
+        l.account = "4212";
+        l.credit = credit;
+        l.currency = currency;
+        l.balanceFlag = flag;
+        l.number = number;
+        l.docType = doc;
+        l.rut = rut;
+        return l;
     }
 
     std::pair<double, double> balances(const std::string& rut) {

@@ -9,28 +9,13 @@
 #include "registers/voucher_writer.h"
 #include "support/context_fixture.h"
 
-using dalvo::IvArgs;
 using posting_test::Cell;
 using posting_test::CompanyDatabase;
 using posting_test::date;
-namespace iv = dalvo::iv;
 
 namespace {
 
-IvArgs line(double debit) {
-    IvArgs a(42, std::string(" "));
-    a[iv::Vou - 1] = 1.0;
-    a[iv::Rate - 1] = 1.0;
-    a[iv::Account - 1] = std::string("6011");
-    a[iv::Debit - 1] = debit;
-    a[iv::Credit - 1] = 0.0;
-    for (int p : {int(iv::Neto), int(iv::Neto2), int(iv::Neto3), int(iv::Neto4), int(iv::Neto5), int(iv::Neto6),
-                  int(iv::Neto7), int(iv::Neto8), int(iv::Igv), int(iv::RefAmount), int(iv::RefIgv)})
-        a[static_cast<std::size_t>(p - 1)] = 0.0;
-    for (int p : {int(iv::DocDate), int(iv::DueDate), int(iv::RefDate), int(iv::SecondDate)})
-        a[static_cast<std::size_t>(p - 1)] = rt::Date();
-    return a;
-}
+dalvo::VoucherLine line(double debit) { return posting_test::accountLine(debit); }
 
 struct KeyCase {
     const char* name;

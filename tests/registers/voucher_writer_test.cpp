@@ -11,62 +11,53 @@
 #include "support/param_name.h"
 
 using dalvo::IV;
-using dalvo::IvArg;
-using dalvo::IvArgs;
+using dalvo::VoucherLine;
 using posting_test::Cell;
 using posting_test::CompanyDatabase;
 using posting_test::date;
 using posting_test::expectColumns;
 using posting_test::numberOf;
 using posting_test::textOf;
-namespace iv = dalvo::iv;
 
 namespace {
 
-void set(IvArgs& args, int position, IvArg value) {
-    if (args.size() < static_cast<std::size_t>(position)) args.resize(static_cast<std::size_t>(position));
-    args[static_cast<std::size_t>(position - 1)] = std::move(value);
-}
-
-// 42 arguments, each distinct, as a posting passes them.
-IvArgs fortyTwo() {
-    IvArgs a;
-    set(a, iv::Vou, 15.0);
-    set(a, iv::Origin, std::string("0234"));
-    set(a, iv::Rate, 3.123456789);
-    set(a, iv::Account, std::string("6011      "));
-    set(a, iv::Debit, 100.0);
-    set(a, iv::Credit, 0.0);
-    set(a, iv::Currency, std::string("S"));
-    set(a, iv::BalanceFlag, std::string(" "));
-    set(a, iv::Ecar, std::string("E"));
-    set(a, iv::Number, std::string("F001-123  "));
-    set(a, iv::DocType, std::string("01"));
-    set(a, iv::DocDate, date(2016, 3, 4));
-    set(a, iv::DueDate, date(2016, 4, 4));
-    for (int p = iv::Neto; p <= iv::Neto8; ++p) set(a, p, 1.5 + (p - iv::Neto));
-    set(a, iv::Igv, 18.0);
-    set(a, iv::IgvMark, std::string("C"));
-    set(a, iv::Rut, std::string("20100070970    "));
-    set(a, iv::Description, std::string(75, 'g'));
-    set(a, iv::CostCentre, std::string("CC01"));
-    set(a, iv::Budget, std::string("P1"));
-    set(a, iv::Fe, std::string("F"));
-    set(a, iv::RefDocType, std::string("01"));
-    set(a, iv::RefNumber, std::string("R-9"));
-    set(a, iv::RefDate, date(2016, 2, 1));
-    set(a, iv::RefAmount, 11.0);
-    set(a, iv::RefIgv, 2.0);
-    set(a, iv::SecondRefDocType, std::string("03"));
-    set(a, iv::RCodDes, std::string("cd"));
-    set(a, iv::RNumDes, std::string("nd"));
-    set(a, iv::RCodTasa, std::string("ct"));
-    set(a, iv::RIndRet, std::string("ir"));
-    set(a, iv::LineKey, std::string("00000000"));
-    set(a, iv::PaymentMeans, std::string("009"));
-    set(a, iv::SecondNumber, std::string("S-77"));
-    set(a, iv::SecondDate, date(2016, 5, 6));
-    return a;
+// A line with every field given, each distinct, as a posting hands it over.
+VoucherLine everyField() {
+    VoucherLine l;
+    l.voucher = 15;
+    l.origin = "0234";
+    l.rate = 3.123456789;
+    l.account = "6011      ";
+    l.debit = 100;
+    l.credit = 0;
+    l.currency = "S";
+    l.balanceFlag = " ";
+    l.ecar = "E";
+    l.number = "F001-123  ";
+    l.docType = "01";
+    l.docDate = date(2016, 3, 4);
+    l.dueDate = date(2016, 4, 4);
+    l.amounts = {1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 18.0};
+    l.igvMark = "C";
+    l.rut = "20100070970    ";
+    l.description = std::string(75, 'g');
+    l.costCentre = "CC01";
+    l.budget = "P1";
+    l.fe = "F";
+    l.refDocType = "01";
+    l.refNumber = "R-9";
+    l.refDate = date(2016, 2, 1);
+    l.refAmount = 11;
+    l.refIgv = 2;
+    l.secondRefDocType = "03";
+    l.rCodDes = "cd";
+    l.rNumDes = "nd";
+    l.rCodTasa = "ct";
+    l.rIndRet = "ir";
+    l.paymentMeans = "009";
+    l.secondNumber = "S-77";
+    l.secondDate = date(2016, 5, 6);
+    return l;
 }
 
 struct VoucherWriterTest : ::testing::Test {
@@ -80,7 +71,7 @@ struct VoucherWriterTest : ::testing::Test {
 };
 
 TEST_F(VoucherWriterTest, WritesTheFortySevenColumnsInTheirForms) {
-    IV(f.ctx, "03", fortyTwo());
+    IV(f.ctx, "03", everyField());
 
     auto lines = db.lines();
     ASSERT_EQ(lines.size(), 1u);
@@ -119,59 +110,55 @@ TEST_F(VoucherWriterTest, WritesTheFortySevenColumnsInTheirForms) {
     EXPECT_TRUE(f.port.errors.empty());
 }
 
-// Positions 40, 41 and 43 default only when not passed; dates default when
-// not passed or empty; the voucher date has no default.
-TEST_F(VoucherWriterTest, DefaultsApplyToArgumentsNotPassedAndToEmptyDates) {
+// The payment means, the second number and the type of goods default to a
+// blank only when not given; dates default when empty; the voucher date has
+// no default.
+TEST_F(VoucherWriterTest, DefaultsApplyToTextsNotGivenAndToEmptyDates) {
     struct Case {
         const char* name;
-        std::function<void(IvArgs&)> change;
+        std::function<void(VoucherLine&)> change;
         std::map<std::string, Cell> expected;
     };
     const std::vector<Case> cases = {
-        {"42 arguments: serie is a blank",
-         [](IvArgs&) {},
+        {"no type of goods: serie is a blank",
+         [](VoucherLine&) {},
          {{"serie", std::string(" ")}}},
-        {"the 43rd argument goes to serie",
-         [](IvArgs& a) { set(a, iv::GoodsType, std::string("1")); },
+        {"the type of goods goes to serie",
+         [](VoucherLine& l) { l.goodsType = "1"; },
          {{"serie", std::string("1")}}},
-        {"39 arguments: mpago, snumero, serie blank, sfecha 01/01/1970",
-         [](IvArgs& a) { a.resize(39); },
+        {"none of the three given and no second date: mpago, snumero, serie blank, sfecha 01/01/1970",
+         [](VoucherLine& l) {
+             l.paymentMeans.reset();
+             l.secondNumber.reset();
+             l.goodsType.reset();
+             l.secondDate = rt::Date();
+         },
          {{"mpago", std::string(" ")}, {"snumero", std::string(" ")}, {"serie", std::string(" ")},
           {"sfecha", std::string("01/01/1970")}}},
-        {"arguments passed as nothing are not passed",
-         [](IvArgs& a) {
-             set(a, iv::PaymentMeans, std::monostate{});
-             set(a, iv::SecondNumber, std::monostate{});
-             set(a, iv::SecondDate, std::monostate{});
-         },
-         {{"mpago", std::string(" ")}, {"snumero", std::string(" ")}, {"sfecha", std::string("01/01/1970")}}},
-        {"empty texts passed stay empty",
-         [](IvArgs& a) {
-             set(a, iv::PaymentMeans, std::string());
-             set(a, iv::SecondNumber, std::string());
-             set(a, iv::GoodsType, std::string());
+        {"empty texts given stay empty",
+         [](VoucherLine& l) {
+             l.paymentMeans = "";
+             l.secondNumber = "";
+             l.goodsType = "";
          },
          {{"mpago", std::string()}, {"snumero", std::string()}, {"serie", std::string()}}},
         {"empty dates become 01/01/1970",
-         [](IvArgs& a) {
-             for (int p : {int(iv::DocDate), int(iv::DueDate), int(iv::RefDate), int(iv::SecondDate)})
-                 set(a, p, rt::Date());
-         },
+         [](VoucherLine& l) { l.docDate = l.dueDate = l.refDate = l.secondDate = rt::Date(); },
          {{"fechad", std::string("01/01/1970")}, {"fechav", std::string("01/01/1970")},
           {"rfecha", std::string("01/01/1970")}, {"sfecha", std::string("01/01/1970")}}},
         {"short origin and description are kept",
-         [](IvArgs& a) {
-             set(a, iv::Origin, std::string("7"));
-             set(a, iv::Description, std::string("O'Brien"));
+         [](VoucherLine& l) {
+             l.origin = "7";
+             l.description = "O'Brien";
          },
          {{"t", std::string("7")}, {"glosa", std::string("O'Brien")}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         db.exec("DELETE FROM zel_vou");
-        IvArgs args = fortyTwo();
-        c.change(args);
-        IV(f.ctx, "03", args);
+        VoucherLine line = everyField();
+        c.change(line);
+        IV(f.ctx, "03", line);
         auto lines = db.lines();
         ASSERT_EQ(lines.size(), 1u);
         for (const auto& [column, value] : c.expected) {
@@ -185,7 +172,7 @@ TEST_F(VoucherWriterTest, AnEmptyVoucherDateIsWrittenAsAnEmptyDateText) {
     for (const std::optional<rt::Date>& voucherDate : {std::optional<rt::Date>(rt::Date()), std::optional<rt::Date>()}) {
         db.exec("DELETE FROM zel_vou");
         f.vars.WCFECHA = voucherDate;
-        IV(f.ctx, "03", fortyTwo());
+        IV(f.ctx, "03", everyField());
         auto lines = db.lines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(textOf(lines[0]["fecha"]), "  /  /    ");
@@ -193,23 +180,33 @@ TEST_F(VoucherWriterTest, AnEmptyVoucherDateIsWrittenAsAnEmptyDateText) {
 }
 
 TEST_F(VoucherWriterTest, QuotesAndSemicolonsInEveryTextColumnArriveWhole) {
-    IvArgs args = fortyTwo();
+    VoucherLine line = everyField();
     std::map<std::string, std::string> expected;
-    const std::vector<std::pair<int, std::string>> texts = {
-        {iv::Origin, "t"},         {iv::Account, "cuenta"},  {iv::Currency, "moneda"}, {iv::Ecar, "ecar"},
-        {iv::Number, "numero"},    {iv::DocType, "doc"},     {iv::IgvMark, "tl"},      {iv::Rut, "rut"},
-        {iv::Description, "glosa"}, {iv::CostCentre, "cc"},  {iv::Budget, "pre"},      {iv::Fe, "fe"},
-        {iv::RefDocType, "rtdoc"}, {iv::RefNumber, "rnumero"}, {iv::SecondRefDocType, "rdoc"},
-        {iv::RCodDes, "rcoddes"},  {iv::RNumDes, "rnumdes"}, {iv::RCodTasa, "rcodtasa"}, {iv::RIndRet, "rindret"},
-        {iv::PaymentMeans, "mpago"}, {iv::SecondNumber, "snumero"}, {iv::GoodsType, "serie"},
+    const std::vector<std::pair<std::string VoucherLine::*, std::string>> texts = {
+        {&VoucherLine::origin, "t"},          {&VoucherLine::account, "cuenta"},   {&VoucherLine::currency, "moneda"},
+        {&VoucherLine::ecar, "ecar"},         {&VoucherLine::number, "numero"},    {&VoucherLine::docType, "doc"},
+        {&VoucherLine::igvMark, "tl"},        {&VoucherLine::rut, "rut"},          {&VoucherLine::description, "glosa"},
+        {&VoucherLine::costCentre, "cc"},     {&VoucherLine::budget, "pre"},       {&VoucherLine::fe, "fe"},
+        {&VoucherLine::refDocType, "rtdoc"},  {&VoucherLine::refNumber, "rnumero"},
+        {&VoucherLine::secondRefDocType, "rdoc"}, {&VoucherLine::rCodDes, "rcoddes"},
+        {&VoucherLine::rNumDes, "rnumdes"},   {&VoucherLine::rCodTasa, "rcodtasa"}, {&VoucherLine::rIndRet, "rindret"},
     };
-    for (const auto& [position, column] : texts) {
+    const auto hostile = [](const std::string& column) {
+        return "O'x; \"" + column + "\"); DROP TABLE zel_vou; --";
+    };
+    for (const auto& [field, column] : texts) {
         // The origin keeps two characters.
-        const std::string value = position == iv::Origin ? "';" : "O'x; \"" + column + "\"); DROP TABLE zel_vou; --";
-        set(args, position, value);
+        const std::string value = field == &VoucherLine::origin ? "';" : hostile(column);
+        line.*field = value;
         expected[column] = value;
     }
-    IV(f.ctx, "0'", args);
+    const std::vector<std::pair<std::optional<std::string> VoucherLine::*, std::string>> optionalTexts = {
+        {&VoucherLine::paymentMeans, "mpago"}, {&VoucherLine::secondNumber, "snumero"}, {&VoucherLine::goodsType, "serie"}};
+    for (const auto& [field, column] : optionalTexts) {
+        line.*field = hostile(column);
+        expected[column] = hostile(column);
+    }
+    IV(f.ctx, "0'", line);
     expected["mesv"] = "0'";
 
     auto lines = db.lines();
@@ -225,9 +222,9 @@ TEST_F(VoucherWriterTest, ExchangeRateIsRoundedToSevenDecimalsHalfAwayFromZero) 
              {3.25, 3.25}, {3.12345675, 3.1234568}, {-3.12345675, -3.1234568}, {0.00000004, 0.0}, {2.99999994, 2.9999999}, {2.99999995, 3.0}}) {
         SCOPED_TRACE(rate);
         db.exec("DELETE FROM zel_vou");
-        IvArgs args = fortyTwo();
-        set(args, iv::Rate, rate);
-        IV(f.ctx, "03", args);
+        VoucherLine line = everyField();
+        line.rate = rate;
+        IV(f.ctx, "03", line);
         EXPECT_DOUBLE_EQ(numberOf(db.lines().at(0)["tc"]), stored);
     }
 }
@@ -257,12 +254,12 @@ double sumOfTotals(CompanyDatabase& db) {
 TEST_P(AccountTotalsTest, AddsTheConvertedAmountsToTheAccountAndItsParent) {
     const auto& c = GetParam();
     f.vars.W_MMES = c.month;
-    IvArgs args = fortyTwo();
-    set(args, iv::Currency, c.currency);
-    set(args, iv::Rate, c.rate);
-    set(args, iv::Debit, c.debit);
-    set(args, iv::Credit, c.credit);
-    IV(f.ctx, c.month, args);
+    VoucherLine line = everyField();
+    line.currency = c.currency;
+    line.rate = c.rate;
+    line.debit = c.debit;
+    line.credit = c.credit;
+    IV(f.ctx, c.month, line);
 
     for (const char* account : {"6011", "60"}) {
         SCOPED_TRACE(account);
@@ -298,7 +295,7 @@ TEST_F(VoucherWriterTest, AMonthThatIsNoPostingMonthInsertsTheLineWithoutTotals)
         db.exec("DELETE FROM zel_vou");
         f.vars.W_MMES = month;
         const std::string mesv = month.value_or("");
-        IV(f.ctx, mesv, fortyTwo());
+        IV(f.ctx, mesv, everyField());
         auto lines = db.lines();
         ASSERT_EQ(lines.size(), 1u) << mesv;
         EXPECT_EQ(lines[0]["mesv"], Cell(mesv));
@@ -307,11 +304,11 @@ TEST_F(VoucherWriterTest, AMonthThatIsNoPostingMonthInsertsTheLineWithoutTotals)
 }
 
 TEST_F(VoucherWriterTest, ParentIsTheFirstTwoCharactersOfTheAccountAsPassed) {
-    IvArgs args = fortyTwo();
-    set(args, iv::Account, std::string("4212"));
-    set(args, iv::Credit, 50.0);
-    set(args, iv::Debit, 0.0);
-    IV(f.ctx, "03", args);
+    VoucherLine line = everyField();
+    line.account = "4212";
+    line.credit = 50;
+    line.debit = 0;
+    IV(f.ctx, "03", line);
     EXPECT_DOUBLE_EQ(db.total("4212", "haber03"), 50);
     EXPECT_DOUBLE_EQ(db.total("42", "haber03"), 50);
     EXPECT_DOUBLE_EQ(db.total("40", "haber03"), 0);
@@ -325,16 +322,16 @@ TEST_F(VoucherWriterTest, ALineTheDatabaseRefusesAddsNothingToTheTotals) {
             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const auto before = db.allTotals();
 
-    IvArgs refused = fortyTwo();
-    set(refused, iv::Description, std::string("refuse me"));
+    VoucherLine refused = everyField();
+    refused.description = "refuse me";
     IV(f.ctx, "03", refused);
     EXPECT_TRUE(db.lines().empty());
     EXPECT_EQ(db.allTotals(), before);
     EXPECT_TRUE(f.port.alerts.empty());
     EXPECT_TRUE(f.port.errors.empty());
 
-    IvArgs accepted = fortyTwo();
-    set(accepted, iv::Debit, 40.0);
+    VoucherLine accepted = everyField();
+    accepted.debit = 40;
     IV(f.ctx, "03", accepted);
     ASSERT_EQ(db.lines().size(), 1u);
     EXPECT_EQ(db.lines()[0]["mtv"], Cell(std::string("MOTOR10000000")));
