@@ -1,8 +1,8 @@
 #include "platform/kit/picture_format.h"
 
 #include <cmath>
-#include <cstdint>
 
+#include "platform/rt/decimal_rounding.h"
 #include "platform/rt/xbase_text.h"
 
 namespace kit {
@@ -49,23 +49,20 @@ std::string transformNumber(double value, std::string_view pictureText) {
     for (char c : decimalMask) decimals += isDigitPlace(c);
 
     if (!std::isfinite(value)) return overflow(mask);
-    const double scale = std::pow(10.0, decimals);
-    // Guard the conversion to an integer below: anything this wide cannot fit.
+    // Guard the digits below: anything this wide cannot fit.
     if (std::fabs(value) >= std::pow(10.0, integerPlaces)) return overflow(mask);
-    const std::int64_t scaled = std::llround(value * scale);  // a half away from zero
-    if (scaled == 0 && picture.blankWhenZero) return std::string(mask.size(), ' ');
+    // Rounded on its decimal digits, as the tables store it and the postings add it.
+    const std::string rounded = rt::roundedDecimalText(value, decimals);
+    const bool negative = rounded.front() == '-';
+    const std::string_view digits = std::string_view(rounded).substr(negative ? 1 : 0);
+    const auto digitsPoint = digits.find('.');
+    const std::string integerDigits(digits.substr(0, digitsPoint));
+    const std::string decimalDigits(digitsPoint == std::string_view::npos ? std::string_view()
+                                                                         : digits.substr(digitsPoint + 1));
+    const bool zero = integerDigits.find_first_not_of('0') == std::string::npos &&
+                      decimalDigits.find_first_not_of('0') == std::string::npos;
+    if (zero && picture.blankWhenZero) return std::string(mask.size(), ' ');
 
-    const bool negative = scaled < 0;
-    const std::uint64_t magnitude = negative ? static_cast<std::uint64_t>(-scaled) : static_cast<std::uint64_t>(scaled);
-    const std::uint64_t unit = static_cast<std::uint64_t>(scale);
-    std::string integerDigits = std::to_string(magnitude / unit);
-    std::string decimalDigits;
-    if (decimals > 0) {
-        decimalDigits = std::to_string(magnitude % unit);
-        decimalDigits.insert(0, static_cast<std::size_t>(decimals) - decimalDigits.size(), '0');
-    }
-    if (decimals > 0 && magnitude / unit == 0) integerDigits.assign(1, '0');
-    if (decimals == 0 && magnitude == 0) integerDigits.assign(1, '0');
     if (static_cast<int>(integerDigits.size()) + (negative ? 1 : 0) > integerPlaces) return overflow(mask);
 
     // The integer part fills its places from the right.

@@ -46,6 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{-9999999.99, kAmount, "-9,999,999.99"}, Case{-10000000.0, kAmount, "**********.**"},
         Case{1e8, kAmount, "**********.**"}, Case{1e15, kAmount, "**********.**"},
         Case{99999999.995, kAmount, "**********.**"},
+        // A half rounds away from zero on the digits the amount stands for, as
+        // the tables store it: 2.675 is held as 2.67499999...
+        Case{2.675, kAmount, "         2.68"}, Case{-2.675, kAmount, "        -2.68"},
+        Case{1.005, kAmount, "         1.01"}, Case{-0.004, kAmount, "             "},
         // Voucher numbers: four places, zero blank.
         Case{12.0, kVoucher, "  12"}, Case{9999.0, kVoucher, "9999"}, Case{12345.0, kVoucher, "****"},
         Case{0.0, kVoucher, "    "}, Case{-12.0, kVoucher, " -12"}, Case{-1234.0, kVoucher, "****"},
