@@ -2,7 +2,7 @@
 
 #include "platform/rt/msgalert.h"
 #include "registers/posting_document_transaction.h"
-#include "registers/posting_month.h"
+#include "registers/register_dates.h"
 #include "registers/posting_person.h"
 #include "registers/voucher_date_check.h"
 

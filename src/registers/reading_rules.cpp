@@ -1,8 +1,7 @@
 #include "registers/reading_rules.h"
 
 #include <charconv>
-
-#include "platform/rt/date.h"
+#include <string>
 
 namespace dalvo {
 namespace {
@@ -50,18 +49,6 @@ double numberFromText(std::string_view text) {
     double value = 0;
     std::from_chars(first, accepted.data() + accepted.size(), value);
     return value;
-}
-
-std::string monthText(std::string_view cellText, bool cellWasText) {
-    if (cellWasText) {
-        const rt::Date date = rt::Date::fromText(cellText);
-        if (!date.empty()) {
-            const int m = date.month();
-            return std::string{static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10)};
-        }
-    }
-    if (cellText.size() <= 3) return {};
-    return std::string(cellText.substr(3, 2));
 }
 
 }  // namespace dalvo

@@ -2,14 +2,10 @@
 
 #include <string>
 
-#include "registers/posting_month.h"
+#include "registers/register_dates.h"
 #include "registers/register_layout.h"
 
 namespace dalvo {
-
-bool isPostableVoucherDate(const rt::Date& voucherDate, std::string_view postingMonth) {
-    return !voucherDate.empty() && isPostingMonth(postingMonth);
-}
 
 bool hasPostableVoucherDate(Context& ctx, std::string_view workTable, const dbf::Table& row,
                             const rt::Date& voucherDate, std::string_view postingMonth) {

@@ -1,8 +1,6 @@
 #pragma once
-// A register row is posted only when its voucher date is a day of the
-// calendar and its posting month one whose account totals the chart keeps:
-// otherwise its voucher lines would stand in zel_vou while no account total
-// moved, and the lines and the totals would no longer agree.
+// The report of a register row that is not posted for its voucher date (the
+// rule is isPostableVoucherDate in register_dates.h).
 #include <string_view>
 
 #include "core/context.h"
@@ -10,9 +8,6 @@
 #include "platform/rt/date.h"
 
 namespace dalvo {
-
-// True when a row with this voucher date and posting month is to be posted.
-bool isPostableVoucherDate(const rt::Date& voucherDate, std::string_view postingMonth);
 
 // True when the current row of the work table `workTable` is to be posted.
 // Otherwise the run-time error report names the row of the workbook and its

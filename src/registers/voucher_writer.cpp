@@ -9,7 +9,7 @@
 #include "core/csql.h"
 #include "registers/posting_line_key.h"
 #include "registers/posting_line_numbering.h"
-#include "registers/posting_month.h"
+#include "registers/register_dates.h"
 #include "registers/posting_rounding.h"
 
 namespace dalvo {

@@ -10,6 +10,7 @@
 #include "registers/cell_text.h"
 #include "registers/decimal_text.h"
 #include "registers/reading_rules.h"
+#include "registers/register_dates.h"
 #include "registers/workbook_path.h"
 #include "registers/automation_failure.h"
 #include "platform/rt/xbase_text.h"
@@ -68,10 +69,10 @@ void storeText(dbf::Table& table, const BoundColumn& bound, const std::string& t
             table.putNumber(bound.field, roundedTo(numberFromText(text), bound.decimals));
             break;
         case FieldRule::Date:
-            table.putDate(bound.field, rt::Date::fromText(text));
+            table.putDate(bound.field, dateOfCellText(text));
             break;
         case FieldRule::DateAndMonth:
-            table.putDate(bound.field, rt::Date::fromText(text));
+            table.putDate(bound.field, dateOfCellText(text));
             if (monthField >= 0) table.putString(monthField, monthText(text, cellWasText));
             break;
     }

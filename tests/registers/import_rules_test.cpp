@@ -9,6 +9,7 @@
 #include "registers/cell_text.h"
 #include "registers/decimal_text.h"
 #include "registers/reading_rules.h"
+#include "registers/register_dates.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "posting_support.h"
-#include "registers/posting_month.h"
+#include "registers/register_dates.h"
 #include "registers/purchase_posting.h"
 #include "registers/register_imports.h"
 #include "registers/register_layout.h"
