@@ -15,7 +15,6 @@ constexpr int kTagNameLength = 10;
 constexpr std::uint8_t kCompact = 0x20;
 constexpr std::uint8_t kCompound = 0x40;
 constexpr std::uint8_t kStructural = 0x80;
-constexpr std::uint8_t kHasCondition = 0x08;
 
 std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 std::uint32_t get32(const std::uint8_t* p) {
