@@ -271,17 +271,13 @@ void DbfTable::commit() {
     // write lock on its own.
     const bool ownWrite = sharedWriter() && !writeLock_;
     if (ownWrite) beginSharedWrite();
-    if (appended_) {
-        // Appended records gather and go to the file together. Writing comes
-        // first, so that a failing write leaves the record to commit again.
-        if (!pending_.empty() && (recNo_ != pendingFirst_ + pending_.size() / header_.recordLength ||
-                                  pending_.size() >= kAppendBuffer))
-            writePending();
-        if (pending_.empty()) pendingFirst_ = recNo_;
-        pending_.insert(pending_.end(), record_.begin(), record_.end());
-    } else {
-        writePending();
-        file_.writeAt(record_.data(), record_.size(), recordOffset(recNo_));
+    try {
+        writeRecord();
+    } catch (...) {
+        // The record stays changed, to be written again; the lock goes, so
+        // that other writers are not kept waiting on a failed write.
+        if (ownWrite) writeLock_.reset();
+        throw;
     }
     bool changed = false;
     for (std::size_t i = 0; i < keys_.size(); ++i) {
@@ -305,6 +301,21 @@ void DbfTable::commit() {
     dirty_ = false;
     appended_ = false;
     if (ownWrite) endSharedWrite();
+}
+
+void DbfTable::writeRecord() {
+    if (appended_) {
+        // Appended records gather and go to the file together. Writing comes
+        // first, so that a failing write leaves the record to commit again.
+        if (!pending_.empty() && (recNo_ != pendingFirst_ + pending_.size() / header_.recordLength ||
+                                  pending_.size() >= kAppendBuffer))
+            writePending();
+        if (pending_.empty()) pendingFirst_ = recNo_;
+        pending_.insert(pending_.end(), record_.begin(), record_.end());
+    } else {
+        writePending();
+        file_.writeAt(record_.data(), record_.size(), recordOffset(recNo_));
+    }
 }
 
 void DbfTable::writePending() {

@@ -74,6 +74,9 @@ private:
     bool hidden() const { return hideDeleted_ && record_[0] == kDeletedFlag; }
     void commit();
     void writeHeader();
+    // The current record to the file, or to the appended records that go
+    // together; the keys are not touched.
+    void writeRecord();
     void writePending();
     void requireWritable() const;
     Error unkeptTag(std::size_t tag) const;

@@ -139,4 +139,33 @@ TEST(WriteLockOfATable, AFailedWriteOfARunOfAppendsLetsTheLockGo) {
     EXPECT_EQ(other->recCount(), 1u);
 }
 
+// A changed record of a shared table is written under the lock on its own;
+// when that write fails, the lock goes too, the change stays to be written
+// again, and another writer is not kept waiting for it.
+TEST(WriteLockOfATable, AFailedWriteOfAChangedRecordLetsTheLockGo) {
+    testing_support::TempDir dir;
+    testing_support::FakePort port;
+    rt::ErrorHandler errors(port, dir.path());
+    const auto file = dir / "t.dbf";
+    dbf::createTable(file, {{"k", 'C', 4, 0}});
+    auto writer = dbf::Table::open(file, {dbf::Share::Shared, false, false}, errors);
+    writer->appendBlank();
+    writer->putString("k", "a");
+    writer->flush();
+
+    writer->go(1);
+    writer->putString("k", "b");
+    dbf::faults::failNth(1);  // the write of the changed record
+    EXPECT_THROW(writer->flush(), dbf::Error);
+    dbf::faults::failNth(0);
+
+    dbf::OsFile probe = dbf::OsFile::open(file, true, dbf::FileLock::Shared);
+    EXPECT_TRUE(dbf::WriteLockGuard(probe, Mode::Write, milliseconds{0}).held());
+
+    writer->flush();
+    auto reader = dbf::Table::open(file, {dbf::Share::Shared, true, false}, errors);
+    reader->go(1);
+    EXPECT_EQ(reader->getString("k"), "b   ");
+}
+
 }  // namespace
