@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "demo_folder.h"
@@ -25,56 +27,63 @@ struct Cell {
 Cell t(const char* s) { return Cell{Cell::Text, s, 0, 0, 0, 0}; }
 Cell n(double v) { return Cell{Cell::Number, {}, v, 0, 0, 0}; }
 Cell date(int y, int m, int d) { return Cell{Cell::Date, {}, 0, y, m, d}; }
-Cell e() { return Cell{}; }
 
-using Row = std::vector<Cell>;
+// A row as the cells of its fields; a field not named leaves its cell empty.
+using Row = std::vector<std::pair<std::string_view, Cell>>;
 
 std::vector<Row> purchaseRows() {
     return {
-        // A-H: origin, voucher, date, doc, number, doc date, due date, supplier code
-        // I-Q: base A, base B, base C, not taxed, ISC, IGV A, IGV B, IGV C, other taxes
-        // R-AE: currency, rate, description, accounts, cost centre, budget, reference, second document
-        // AF-AN: RUC, name, type, id type, payment means, surnames, name, type of goods
-        {t("02"), n(1), date(2016, 3, 5), t("01"), t("F001-000123"), date(2016, 3, 5), date(2016, 4, 4), t("P0001"),
-         n(1000), n(0), n(0), n(0), n(0), n(180), n(0), n(0), n(0),
-         t("S"), n(1), t("Compra de mercaderías"), t("6011"), t("4011"), e(), t("4212"), t("ADM"), t("P01"), e(), e(), e(), e(), e(),
-         t("20100070970"), t("Distribuidora Andina S.A.C."), t("2"), t("6"), t("001"), e(), e(), e(), t("1")},
-        {t("02"), n(2), date(2016, 3, 12), t("01"), t("E001-45"), date(2016, 3, 12), e(), t("p0003"),
-         n(250), n(0), n(0), n(0), n(0), n(45), n(0), n(0), n(12.5),
-         t("D"), n(3.25), t("Flete de mercaderías desde Arequipa"), t("6311"), t("4011"), t("4018"), t("4212"), e(), e(), e(), e(), e(),
-         t("E001-45"), date(2016, 3, 14),
-         t("10456789012"), t("Quispe Mamani Rosa"), t("1"), t("6"), t("003"), t("Quispe"), t("Mamani"), t("Rosa"), t("2")},
-        {t("02"), n(3), date(2016, 3, 20), t("07"), t("FC01-000007"), date(2016, 3, 20), e(), t("P0001"),
-         n(100), n(0), n(0), n(0), n(0), n(18), n(0), n(0), n(0),
-         t("S"), n(1), t("Devolución de mercaderías"), t("6011"), t("4011"), e(), t("4212"), e(), e(), t("01"), t("F001-000123"),
-         date(2016, 3, 5), e(), e(),
-         t("20100070970"), t("Distribuidora Andina S.A.C."), t("2"), t("6"), e(), e(), e(), e(), t("1")},
-        {t("FIN")},
+        {{"t", t("02")}, {"vou", n(1)}, {"fecha", date(2016, 3, 5)}, {"doc", t("01")}, {"numero", t("F001-000123")},
+         {"fechad", date(2016, 3, 5)}, {"fechav", date(2016, 4, 4)}, {"codigo", t("P0001")}, {"neto", n(1000)},
+         {"neto2", n(0)}, {"neto5", n(0)}, {"neto6", n(0)}, {"neto8", n(0)}, {"igv", n(180)}, {"neto3", n(0)},
+         {"neto4", n(0)}, {"neto7", n(0)}, {"moneda", t("S")}, {"tc", n(1)}, {"glosa", t("Compra de mercaderías")},
+         {"ctagto", t("6011")}, {"ctaimp", t("4011")}, {"ctatot", t("4212")}, {"cc", t("ADM")}, {"pre", t("P01")},
+         {"ruc", t("20100070970")}, {"rs", t("Distribuidora Andina S.A.C.")}, {"tipo", t("2")}, {"tdoci", t("6")},
+         {"mpago", t("001")}, {"tbien", t("1")}},
+        {{"t", t("02")}, {"vou", n(2)}, {"fecha", date(2016, 3, 12)}, {"doc", t("01")}, {"numero", t("E001-45")},
+         {"fechad", date(2016, 3, 12)}, {"codigo", t("p0003")}, {"neto", n(250)}, {"neto2", n(0)}, {"neto5", n(0)},
+         {"neto6", n(0)}, {"neto8", n(0)}, {"igv", n(45)}, {"neto3", n(0)}, {"neto4", n(0)}, {"neto7", n(12.5)},
+         {"moneda", t("D")}, {"tc", n(3.25)}, {"glosa", t("Flete de mercaderías desde Arequipa")},
+         {"ctagto", t("6311")}, {"ctaimp", t("4011")}, {"ctaotr", t("4018")}, {"ctatot", t("4212")},
+         {"snumero", t("E001-45")}, {"sfecha", date(2016, 3, 14)}, {"ruc", t("10456789012")},
+         {"rs", t("Quispe Mamani Rosa")}, {"tipo", t("1")}, {"tdoci", t("6")}, {"mpago", t("003")},
+         {"ape1", t("Quispe")}, {"ape2", t("Mamani")}, {"nombre", t("Rosa")}, {"tbien", t("2")}},
+        {{"t", t("02")}, {"vou", n(3)}, {"fecha", date(2016, 3, 20)}, {"doc", t("07")}, {"numero", t("FC01-000007")},
+         {"fechad", date(2016, 3, 20)}, {"codigo", t("P0001")}, {"neto", n(100)}, {"neto2", n(0)}, {"neto5", n(0)},
+         {"neto6", n(0)}, {"neto8", n(0)}, {"igv", n(18)}, {"neto3", n(0)}, {"neto4", n(0)}, {"neto7", n(0)},
+         {"moneda", t("S")}, {"tc", n(1)}, {"glosa", t("Devolución de mercaderías")}, {"ctagto", t("6011")},
+         {"ctaimp", t("4011")}, {"ctatot", t("4212")}, {"rdoc", t("01")}, {"rnum", t("F001-000123")},
+         {"rfec", date(2016, 3, 5)}, {"ruc", t("20100070970")}, {"rs", t("Distribuidora Andina S.A.C.")},
+         {"tipo", t("2")}, {"tdoci", t("6")}, {"tbien", t("1")}},
     };
 }
 
 std::vector<Row> salesRows() {
     return {
-        // A-H as purchases; I-O: export value, taxable base, not affected, exempt, ISC, IGV, other taxes
-        // P-AA: currency, rate, description, accounts, cost centre, budget, reference; AB-AI: the customer
-        {t("05"), n(1), date(2016, 3, 7), t("01"), t("F001-000501"), date(2016, 3, 7), date(2016, 4, 6), t("C0001"),
-         n(0), n(2000), n(0), n(0), n(0), n(360), n(0),
-         t("S"), n(1), t("Venta de mercaderías"), t("7011"), t("4011"), e(), t("1212"), t("VEN"), e(), e(), e(), e(),
-         t("20601234567"), t("Comercial O'Higgins S.A."), t("2"), t("6"), t("001"), e(), e(), e()},
-        {t("05"), n(2), date(2016, 3, 18), t("03"), t("B001-000077"), date(2016, 3, 18), e(), t("C0002"),
-         n(0), n(150), n(0), n(0), n(0), n(27), n(0),
-         t("D"), n(3.3), t("Venta al contado"), t("7011"), t("4011"), e(), t("1212"), e(), e(), e(), e(), e(),
-         t("10412345678"), t("Núñez Peña Ángel"), t("1"), t("1"), t("008"), t("Núñez"), t("Peña"), t("Ángel")},
-        {t("05"), n(3), date(2016, 3, 25), t("07"), t("FC01-000012"), date(2016, 3, 25), e(), t("C0001"),
-         n(0), n(200), n(0), n(0), n(0), n(36), n(0),
-         t("S"), n(1), t("Nota de crédito por descuento"), t("7011"), t("4011"), e(), t("1212"), e(), e(), t("01"),
-         t("F001-000501"), date(2016, 3, 7),
-         t("20601234567"), t("Comercial O'Higgins S.A."), t("2"), t("6"), e(), e(), e(), e()},
-        {t("FIN")},
+        {{"t", t("05")}, {"vou", n(1)}, {"fecha", date(2016, 3, 7)}, {"doc", t("01")}, {"numero", t("F001-000501")},
+         {"fechad", date(2016, 3, 7)}, {"fechav", date(2016, 4, 6)}, {"codigo", t("C0001")}, {"neto", n(0)},
+         {"neto2", n(2000)}, {"neto3", n(0)}, {"neto4", n(0)}, {"neto5", n(0)}, {"igv", n(360)}, {"neto6", n(0)},
+         {"moneda", t("S")}, {"tc", n(1)}, {"glosa", t("Venta de mercaderías")}, {"ctaing", t("7011")},
+         {"ctaimp", t("4011")}, {"ctatot", t("1212")}, {"cc", t("VEN")}, {"ruc", t("20601234567")},
+         {"rs", t("Comercial O'Higgins S.A.")}, {"tipo", t("2")}, {"tdoci", t("6")}, {"mpago", t("001")}},
+        {{"t", t("05")}, {"vou", n(2)}, {"fecha", date(2016, 3, 18)}, {"doc", t("03")}, {"numero", t("B001-000077")},
+         {"fechad", date(2016, 3, 18)}, {"codigo", t("C0002")}, {"neto", n(0)}, {"neto2", n(150)}, {"neto3", n(0)},
+         {"neto4", n(0)}, {"neto5", n(0)}, {"igv", n(27)}, {"neto6", n(0)}, {"moneda", t("D")}, {"tc", n(3.3)},
+         {"glosa", t("Venta al contado")}, {"ctaing", t("7011")}, {"ctaimp", t("4011")}, {"ctatot", t("1212")},
+         {"ruc", t("10412345678")}, {"rs", t("Núñez Peña Ángel")}, {"tipo", t("1")}, {"tdoci", t("1")},
+         {"mpago", t("008")}, {"ape1", t("Núñez")}, {"ape2", t("Peña")}, {"nombre", t("Ángel")}},
+        {{"t", t("05")}, {"vou", n(3)}, {"fecha", date(2016, 3, 25)}, {"doc", t("07")}, {"numero", t("FC01-000012")},
+         {"fechad", date(2016, 3, 25)}, {"codigo", t("C0001")}, {"neto", n(0)}, {"neto2", n(200)}, {"neto3", n(0)},
+         {"neto4", n(0)}, {"neto5", n(0)}, {"igv", n(36)}, {"neto6", n(0)}, {"moneda", t("S")}, {"tc", n(1)},
+         {"glosa", t("Nota de crédito por descuento")}, {"ctaing", t("7011")}, {"ctaimp", t("4011")},
+         {"ctatot", t("1212")}, {"rdoc", t("01")}, {"rnum", t("F001-000501")}, {"rfec", date(2016, 3, 7)},
+         {"ruc", t("20601234567")}, {"rs", t("Comercial O'Higgins S.A.")}, {"tipo", t("2")}, {"tdoci", t("6")}},
     };
 }
 
-// Row 1 holds the register's header texts, column A on, as the template has them.
+// Row 1 holds the register's header texts, column A on, as the template has
+// them; each row's cells go to the columns of their fields; a row "FIN" ends
+// the reading.
 void writeWorkbook(const std::filesystem::path& file, const dalvo::RegisterLayout& layout, const std::vector<Row>& rows) {
     lxw_workbook* wb = workbook_new(file.string().c_str());
     if (!wb) throw std::runtime_error("cannot write " + file.string());
@@ -90,16 +99,24 @@ void writeWorkbook(const std::filesystem::path& file, const dalvo::RegisterLayou
         worksheet_write_string(ws, 0, c, header.c_str(), bold);
         worksheet_set_column(ws, c, c, 14, nullptr);
     }
+    const auto columnOf = [&](std::string_view field) {
+        for (lxw_col_t c = 0; c < layout.columns.size(); ++c)
+            if (layout.columns[c].field == field) return c;
+        throw std::runtime_error("no column for the field " + std::string(field) + " in " + file.string());
+    };
     lxw_row_t r = 1;
     for (const auto& row : rows) {
-        for (lxw_col_t c = 0; c < row.size(); ++c) {
-            const Cell& cell = row[c];
+        for (const auto& [field, cell] : row) {
+            const lxw_col_t c = columnOf(field);
+            const dalvo::RegisterColumn& column = layout.columns[c];
+            const bool isAmount =
+                column.fieldRule == dalvo::FieldRule::Number && column.numberRule == dalvo::NumberRule::Decimals2;
             switch (cell.kind) {
             case Cell::Text:
                 worksheet_write_string(ws, r, c, cell.text.c_str(), nullptr);
                 break;
             case Cell::Number:
-                worksheet_write_number(ws, r, c, cell.number, c >= 8 && c <= 16 ? amount : nullptr);
+                worksheet_write_number(ws, r, c, cell.number, isAmount ? amount : nullptr);
                 break;
             case Cell::Date: {
                 lxw_datetime dt = {cell.y, cell.m, cell.d, 0, 0, 0};
@@ -112,6 +129,7 @@ void writeWorkbook(const std::filesystem::path& file, const dalvo::RegisterLayou
         }
         ++r;
     }
+    worksheet_write_string(ws, r, 0, "FIN", nullptr);
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) throw std::runtime_error("cannot write " + file.string() + ": " + lxw_strerror(rc));
 }
