@@ -237,13 +237,16 @@ void DbfTable::takeUpOtherWriters() {
             if (!keys_[i]) throw unkeptTag(i);
 }
 
-void DbfTable::beginSharedWrite() {
-    if (writeLock_) return;
+WriteLockGuard DbfTable::takeWriteLock() {
     WriteLockGuard lock(file_, WriteLockGuard::Mode::Write);
     if (!lock.held())
         throw Error(Error::Code::InUse, "table being written by another program: " + file_.path().string());
     takeUpOtherWriters();
-    writeLock_.emplace(std::move(lock));
+    return lock;
+}
+
+void DbfTable::beginSharedWrite() {
+    if (!writeLock_) writeLock_.emplace(takeWriteLock());
 }
 
 void DbfTable::endSharedWrite() {
@@ -251,7 +254,10 @@ void DbfTable::endSharedWrite() {
     // Released when the writing ends, whether it ends well or not.
     const WriteLockGuard lock = std::move(*writeLock_);
     writeLock_.reset();
-    // Everything goes to the files before another writer may read them.
+    publishChanges();
+}
+
+void DbfTable::publishChanges() {
     writePending();
     writeHeader();
     if (cdx_) cdx_->flush();
@@ -267,18 +273,13 @@ void DbfTable::refreshShared() {
 
 void DbfTable::commit() {
     if (!dirty_) return;
-    // A record of a shared table changed outside a run of appends: under the
-    // write lock on its own.
-    const bool ownWrite = sharedWriter() && !writeLock_;
-    if (ownWrite) beginSharedWrite();
-    try {
-        writeRecord();
-    } catch (...) {
-        // The record stays changed, to be written again; the lock goes, so
-        // that other writers are not kept waiting on a failed write.
-        if (ownWrite) writeLock_.reset();
-        throw;
-    }
+    // A record of a shared table changed outside a run of appends is written
+    // under the write lock on its own; the lock goes when the commit ends,
+    // whether it ends well or not, and a record whose write failed stays
+    // changed, to be written again.
+    std::optional<WriteLockGuard> ownWrite;
+    if (sharedWriter() && !writeLock_) ownWrite.emplace(takeWriteLock());
+    writeRecord();
     bool changed = false;
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         const KeyExpression& key = *keys_[i];
@@ -300,7 +301,7 @@ void DbfTable::commit() {
     original_ = record_;
     dirty_ = false;
     appended_ = false;
-    if (ownWrite) endSharedWrite();
+    if (ownWrite) publishChanges();
 }
 
 void DbfTable::writeRecord() {

@@ -83,8 +83,12 @@ private:
     // Writers of a shared table change it only under the write lock, and
     // first take up what other writers did; readers take it up at the top.
     bool sharedWriter() const { return lock_ == FileLock::Shared && !readOnly_; }
+    // The write lock, taken with what other writers changed meanwhile.
+    WriteLockGuard takeWriteLock();
     void beginSharedWrite();
     void endSharedWrite();
+    // Everything written to the files, before another writer may read them.
+    void publishChanges();
     void takeUpOtherWriters();
     void refreshShared();
     // The current record written back, and a run of appends ended (its
