@@ -51,16 +51,7 @@ std::vector<std::string> keyRange(int first, int last) {
     return out;
 }
 
-// A user port that runs a step of the test when the error report shows, then
-// answers it.
-class ReportingPort : public testing_support::FakePort {
-public:
-    rt::ErrorChoice errorReport(const rt::ErrorDialog& dialog) override {
-        if (onReport) onReport();
-        return FakePort::errorReport(dialog);
-    }
-    std::function<void()> onReport;
-};
+using testing_support::ReportingPort;
 
 struct Posting {
     explicit Posting(demo::Schema schema) : db(dir.path(), vars, true, ado::Route::Native, schema) {

@@ -219,16 +219,7 @@ TEST_P(WholeDocument, TwoPostingsAtOnceShareNoLineKey) {
     EXPECT_EQ(db.expectWholeDocuments(), 2 * kRowsEach);
 }
 
-// A user port that runs a step of the test when the error report shows, then
-// answers it.
-class ReportingPort : public testing_support::FakePort {
-public:
-    rt::ErrorChoice errorReport(const rt::ErrorDialog& dialog) override {
-        if (onReport) onReport();
-        return FakePort::errorReport(dialog);
-    }
-    std::function<void()> onReport;
-};
+using testing_support::ReportingPort;
 
 class LockedDatabase : public ::testing::TestWithParam<demo::Schema> {
 protected:

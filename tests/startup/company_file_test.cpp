@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "support/same_bytes.h"
+#include "support/sqlite_texts.h"
 #include "support/temp_dir.h"
 #include "company_fixture.h"
 #include "startup/company_opening.h"
@@ -27,12 +28,7 @@ std::vector<std::string> filesIn(const std::filesystem::path& folder) {
 std::vector<std::string> texts(const std::filesystem::path& file, const std::string& sql) {
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    std::vector<std::string> out;
-    while (st && sqlite3_step(st) == SQLITE_ROW)
-        out.emplace_back(sqlite3_column_text(st, 0) ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "");
-    sqlite3_finalize(st);
+    std::vector<std::string> out = testing_support::sqliteTexts(db, sql);
     sqlite3_close(db);
     return out;
 }

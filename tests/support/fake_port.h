@@ -2,6 +2,7 @@
 // A user port for tests: records every message and document, and answers the
 // run-time error report from a script (Default when the script is empty).
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,17 @@ public:
     std::vector<std::string> documents;
     std::deque<rt::ErrorChoice> choices;  // answers to the next error reports
     bool openSucceeds = true;
+};
+
+// A user port that runs a step of the test when the error report shows, then
+// answers it as FakePort does.
+class ReportingPort : public FakePort {
+public:
+    rt::ErrorChoice errorReport(const rt::ErrorDialog& dialog) override {
+        if (onReport) onReport();
+        return FakePort::errorReport(dialog);
+    }
+    std::function<void()> onReport;
 };
 
 }  // namespace testing_support

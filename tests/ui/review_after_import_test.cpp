@@ -20,18 +20,7 @@ struct ImportCase {
 
 void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.name; }
 
-class ReviewAfterImport : public testing::TestWithParam<ImportCase> {
-protected:
-    testing_support::ContextFixture f;
-    void SetUp() override {
-        review_test::application();
-        review_test::closeReviewWindows();
-    }
-    void TearDown() override {
-        review_test::closeReviewWindows();
-        f.areas.closeAll();
-    }
-};
+class ReviewAfterImport : public review_test::ReviewTest<testing::TestWithParam<ImportCase>> {};
 
 // A review opened right after an import in the same run uses the table the
 // import left open and shows its rows by the review's display rules.

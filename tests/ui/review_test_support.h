@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -12,6 +14,7 @@
 #include "platform/kit/browse_window.h"
 #include "platform/kit/kit_test_support.h"
 #include "registers/register_layout.h"
+#include "support/context_fixture.h"
 
 namespace review_test {
 
@@ -74,5 +77,21 @@ inline dbf::Table* importedTable(dbf::WorkAreas& areas, const std::filesystem::p
     table->flush();
     return table;
 }
+
+// A test with a working folder of its own, and no review window open before
+// it or left after it. `Base` is testing::Test or a TestWithParam.
+template <typename Base = testing::Test>
+class ReviewTest : public Base {
+protected:
+    testing_support::ContextFixture f;
+    void SetUp() override {
+        application();
+        closeReviewWindows();
+    }
+    void TearDown() override {
+        closeReviewWindows();
+        f.areas.closeAll();
+    }
+};
 
 }  // namespace review_test

@@ -18,18 +18,7 @@ struct RegisterCase {
 
 void PrintTo(const RegisterCase& c, std::ostream* os) { *os << c.name; }
 
-class ReviewWidths : public testing::TestWithParam<RegisterCase> {
-protected:
-    testing_support::ContextFixture f;
-    void SetUp() override {
-        review_test::application();
-        review_test::closeReviewWindows();
-    }
-    void TearDown() override {
-        review_test::closeReviewWindows();
-        f.areas.closeAll();
-    }
-};
+class ReviewWidths : public review_test::ReviewTest<testing::TestWithParam<RegisterCase>> {};
 
 // The last row of a register far longer than a screen carries the widest
 // values: a four-digit voucher after three-digit ones, the largest amounts,

@@ -16,22 +16,15 @@
 
 namespace {
 
-using review_test::application;
 using review_test::gridOf;
 using review_test::importedTable;
 using review_test::reviewWindows;
 
-struct Review : testing::Test {
-    testing_support::ContextFixture f;
+struct Review : review_test::ReviewTest<> {
     kit::Resources resources;  // no library: the program's own bitmaps
 
-    void SetUp() override {
-        application();
-        review_test::closeReviewWindows();
-    }
     void TearDown() override {
-        review_test::closeReviewWindows();
-        f.areas.closeAll();
+        ReviewTest::TearDown();
         std::error_code ec;
         for (const std::string& document : f.port.documents) std::filesystem::remove(document, ec);
     }

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "company_db.h"
+#include "support/sqlite_texts.h"
 
 namespace {
 
@@ -23,15 +24,7 @@ const std::vector<Need> kNeeds = {
 struct Outside {
     explicit Outside(const std::filesystem::path& file) { EXPECT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK); }
     ~Outside() { sqlite3_close(db); }
-    std::vector<std::string> texts(const std::string& sql) {
-        sqlite3_stmt* st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        std::vector<std::string> out;
-        while (st && sqlite3_step(st) == SQLITE_ROW)
-            out.emplace_back(sqlite3_column_text(st, 0) ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "");
-        sqlite3_finalize(st);
-        return out;
-    }
+    std::vector<std::string> texts(const std::string& sql) { return testing_support::sqliteTexts(db, sql); }
     std::vector<std::string> indexes() {
         return texts("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%' ORDER BY name");
     }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -113,17 +115,30 @@ TEST_F(WriteLock, AMovedGuardHoldsItUntilItsHolderLetsGo) {
     EXPECT_TRUE(secondGets(Mode::Write));
 }
 
+// A shared table of one text field, and a look at its write lock from outside.
+struct WriteLockOfATable : ::testing::Test {
+    testing_support::TempDir dir;
+    testing_support::FakePort port;
+    rt::ErrorHandler errors{port, dir.path()};
+    const std::filesystem::path file = dir / "t.dbf";
+
+    void SetUp() override { dbf::createTable(file, {{"k", 'C', 4, 0}}); }
+    std::unique_ptr<dbf::Table> open(bool readOnly = false) {
+        return dbf::Table::open(file, {dbf::Share::Shared, readOnly, false}, errors);
+    }
+    // True when another writer would get the write lock at once.
+    bool lockIsFree() {
+        dbf::OsFile probe = dbf::OsFile::open(file, true, dbf::FileLock::Shared);
+        return dbf::WriteLockGuard(probe, Mode::Write, milliseconds{0}).held();
+    }
+};
+
 // A run of appends holds the lock; when writing its records fails, the lock
 // goes all the same, and another writer appends at once instead of being
 // refused as the table "being written by another program".
-TEST(WriteLockOfATable, AFailedWriteOfARunOfAppendsLetsTheLockGo) {
-    testing_support::TempDir dir;
-    testing_support::FakePort port;
-    rt::ErrorHandler errors(port, dir.path());
-    const auto file = dir / "t.dbf";
-    dbf::createTable(file, {{"k", 'C', 4, 0}});
-    auto writer = dbf::Table::open(file, {dbf::Share::Shared, false, false}, errors);
-    auto other = dbf::Table::open(file, {dbf::Share::Shared, false, false}, errors);
+TEST_F(WriteLockOfATable, AFailedWriteOfARunOfAppendsLetsTheLockGo) {
+    auto writer = open();
+    auto other = open();
 
     writer->appendBlank();
     writer->putString("k", "a");
@@ -131,8 +146,7 @@ TEST(WriteLockOfATable, AFailedWriteOfARunOfAppendsLetsTheLockGo) {
     EXPECT_THROW(writer->flush(), dbf::Error);
     dbf::faults::failNth(0);
 
-    dbf::OsFile probe = dbf::OsFile::open(file, true, dbf::FileLock::Shared);
-    ASSERT_TRUE(dbf::WriteLockGuard(probe, Mode::Write, milliseconds{0}).held());
+    ASSERT_TRUE(lockIsFree());
     other->appendBlank();
     other->putString("k", "b");
     other->flush();
@@ -142,13 +156,8 @@ TEST(WriteLockOfATable, AFailedWriteOfARunOfAppendsLetsTheLockGo) {
 // A changed record of a shared table is written under the lock on its own;
 // when that write fails, the lock goes too, the change stays to be written
 // again, and another writer is not kept waiting for it.
-TEST(WriteLockOfATable, AFailedWriteOfAChangedRecordLetsTheLockGo) {
-    testing_support::TempDir dir;
-    testing_support::FakePort port;
-    rt::ErrorHandler errors(port, dir.path());
-    const auto file = dir / "t.dbf";
-    dbf::createTable(file, {{"k", 'C', 4, 0}});
-    auto writer = dbf::Table::open(file, {dbf::Share::Shared, false, false}, errors);
+TEST_F(WriteLockOfATable, AFailedWriteOfAChangedRecordLetsTheLockGo) {
+    auto writer = open();
     writer->appendBlank();
     writer->putString("k", "a");
     writer->flush();
@@ -159,11 +168,10 @@ TEST(WriteLockOfATable, AFailedWriteOfAChangedRecordLetsTheLockGo) {
     EXPECT_THROW(writer->flush(), dbf::Error);
     dbf::faults::failNth(0);
 
-    dbf::OsFile probe = dbf::OsFile::open(file, true, dbf::FileLock::Shared);
-    EXPECT_TRUE(dbf::WriteLockGuard(probe, Mode::Write, milliseconds{0}).held());
+    EXPECT_TRUE(lockIsFree());
 
     writer->flush();
-    auto reader = dbf::Table::open(file, {dbf::Share::Shared, true, false}, errors);
+    auto reader = open(true);
     reader->go(1);
     EXPECT_EQ(reader->getString("k"), "b   ");
 }
